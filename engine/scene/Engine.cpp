@@ -487,7 +487,8 @@ void Engine::RunPendingStarts() {
             Behaviour* b = r.get();
             if (!b) continue;
             b->startQueued_ = false;
-            if (b->started_ || !b->enabledState_) continue;
+            // An object already on its way out never starts.
+            if (b->started_ || !b->enabledState_ || b->pendingDestroy()) continue;
             b->started_ = true;
             if (b->hooks_ & kHookStart) b->Start();
         }
