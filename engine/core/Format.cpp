@@ -45,8 +45,9 @@ static std::string GroupDigits(const std::string& digits) {
 std::string Format::Grouped(long long value) {
     bool neg = value < 0;
     unsigned long long mag = neg ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    std::string out = GroupDigits(std::to_string(mag));
-    return neg ? "-" + out : out;
+    std::string out = neg ? "-" : "";
+    out += GroupDigits(std::to_string(mag));
+    return out;
 }
 
 std::string Format::GroupedFixed(double value, int decimals) {
@@ -56,7 +57,10 @@ std::string Format::GroupedFixed(double value, int decimals) {
     auto dot = fixed.find('.');
     std::string whole = dot == std::string::npos ? fixed : fixed.substr(0, dot);
     std::string rest = dot == std::string::npos ? "" : fixed.substr(dot);
-    return (neg ? "-" : "") + GroupDigits(whole) + rest;
+    std::string out = neg ? "-" : "";
+    out += GroupDigits(whole);
+    out += rest;
+    return out;
 }
 
 std::string Format::Number(double value) {
