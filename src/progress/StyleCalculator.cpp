@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
-#include "progress/ByName.h"
+#include "enemies/Peers.h"
 #include "progress/hud/StyleHUD.h"
 #include "weapons/GunControl.h"
 #include "world/Names.h"
@@ -66,8 +66,8 @@ Award Kill(const std::string& h, bool big, const std::string& limb) {
 void StyleCalculator::Start() {
     if (!shud) shud = GetComponent<StyleHUD>();
     if (!player) player = engine::GameObject::FindWithTag(tag::Player);
-    if (!nmov) nmov = byname::On(player.get(), "NewMovement");
-    if (!sman) sman = byname::OnTagged(tag::RoomManager, "StatsManager");
+    if (!nmov) nmov = peers::On(player.get(), "NewMovement");
+    if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
     if (!gc)
         if (auto* holder = engine::GameObject::FindWithTag(tag::GunControl)) gc = holder->GetComponent<GunControl>();
     FindAirTimeText();
@@ -124,10 +124,15 @@ StyleCalculator::PlayerState StyleCalculator::ReadPlayer() const {
     PlayerState s;
     engine::Component* body = nmov.get();
     if (!body) return s;
-    s.sliding = byname::Flag(body, "sliding");
-    s.dashing = byname::Flag(body, "boost");
+    auto flag = [](engine::Component* c, const char* name) {
+        bool* b = peers::Field<bool>(c, name);
+        return b && *b;
+    };
+    s.sliding = flag(body, "sliding");
+    s.dashing = flag(body, "boost");
     // The feet trigger is the body's first ground check; a second one only serves slopes.
-    if (auto* feet = byname::InChildren(body->gameObject(), "GroundCheck")) s.onGround = byname::Flag(feet, "onGround");
+    auto checks = peers::InChildren(body->gameObject(), "GroundCheck");
+    if (!checks.empty()) s.onGround = flag(checks.front(), "onGround");
     return s;
 }
 

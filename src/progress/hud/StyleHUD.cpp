@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "progress/ByName.h"
+#include "enemies/Peers.h"
 #include "world/Names.h"
 
 namespace game {
@@ -35,7 +35,7 @@ float StyleHUD::DrainSpeedOf(int rank) {
 void StyleHUD::Start() {
     if (!styleHud && transform()->childCount() > 0) styleHud = transform()->GetChild(0)->gameObject();
     FindWidgets();
-    if (!sman) sman = byname::OnTagged(tag::RoomManager, "StatsManager");
+    if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
     ComboOver();
 }
 
@@ -89,7 +89,7 @@ void StyleHUD::AddPoints(int points, const std::string& pointName) {
     float gained = static_cast<float>(points);
     if (points >= 1 && freshWeapon) gained *= kFreshWeaponBonus;
     currentMeter += gained;
-    if (auto* total = byname::Field<int>(sman.get(), "stylePoints")) *total += engine::Mathf::RoundToInt(gained);
+    if (auto* total = peers::Field<int>(sman.get(), "stylePoints")) *total += engine::Mathf::RoundToInt(gained);
     rankScale = kPulseOnPoints;
     if (!pointName.empty()) styleNames.push_back(pointName);
 }
@@ -147,7 +147,7 @@ void StyleHUD::FollowRank() {
 }
 
 void StyleHUD::ReportRank() {
-    byname::Call(byname::InScene("DiscordController"), "UpdateRank", currentRank);
+    peers::Call(peers::InScene("DiscordController"), "UpdateRank", currentRank);
 }
 
 void StyleHUD::ShowFeed(const std::string& text) {
