@@ -7,7 +7,7 @@
 #include <vector>
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
-#include "engine/core/Ray.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Rect.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Behaviour.h"

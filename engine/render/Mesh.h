@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "engine/core/Bounds.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Texture.h"

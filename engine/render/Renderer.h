@@ -5,7 +5,7 @@
 #pragma once
 #include <memory>
 #include <vector>
-#include "engine/core/Bounds.h"
+#include "engine/core/Geometry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Behaviour.h"
