@@ -33,7 +33,9 @@ inline engine::GameObject* HuskPart(engine::GameObject* parent, const char* name
     return go;
 }
 
-inline Husk MakeHusk(testing_support::TestWorld& w, float health = 10, engine::GameObject* room = nullptr) {
+// start false leaves the first frame to the caller, for parts added before the husk starts.
+inline Husk MakeHusk(testing_support::TestWorld& w, float health = 10, engine::GameObject* room = nullptr,
+                     bool start = true) {
     Husk h{};
     h.root = w.Make("Husk");
     h.root->SetTag("Enemy");
@@ -51,6 +53,6 @@ inline Husk MakeHusk(testing_support::TestWorld& w, float health = 10, engine::G
     h.head->transform()->SetLocalPosition(engine::Vector3(0, 0.6f, 0));
     h.torso->transform()->SetLocalPosition(engine::Vector3(0, 1.2f, 0));
     h.zombie->chest = h.torso;
-    w.Step();
+    if (start) w.Step();
     return h;
 }
