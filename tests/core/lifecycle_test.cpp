@@ -233,3 +233,42 @@ TEST_F(Lifecycle, LookupsFindByTagTypeAndNameWithTheIncludeInactiveVariants) {
     EXPECT_NE(a->GetComponentInChildren<Recorder>(true), nullptr);
     EXPECT_EQ(b->GetComponentInParent<Transform>(true), b->transform());
 }
+
+namespace {
+class SelfRemover : public Behaviour {
+public:
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+}  // namespace
+
+TEST_F(Lifecycle, AComponentThatDestroysItsObjectInAwakeStopsTheRestAtOnce) {
+    GameObject* go = world.Make("locked");
+    go->SetActive(false);
+    go->AddComponent<SelfRemover>();
+    Add(go, "after");
+    Ref<GameObject> ref(go);
+    go->SetActive(true);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(calls.empty()) << "the later component never woke";
+
+    GameObject* live = world.Make("live");
+    Ref<SelfRemover> added(live->AddComponent<SelfRemover>());
+    EXPECT_FALSE(added);
+    world.Step();
+}
+
+TEST_F(Lifecycle, FieldsCanBeReadByNameWithTheirType) {
+    GameObject* a = world.Make("a");
+    GameObject* b = world.Make("b");
+    auto* r = Add(a, "a");
+    r->counter = 3;
+    r->other = b;
+    ASSERT_NE(FieldOf<int>(r, "counter"), nullptr);
+    *FieldOf<int>(r, "counter") = 9;
+    EXPECT_EQ(r->counter, 9);
+    EXPECT_EQ(FieldOf<float>(r, "counter"), nullptr) << "a field of another type is not handed out";
+    EXPECT_EQ(FieldOf<int>(r, "missing"), nullptr);
+    EXPECT_EQ(RefFieldOf(r, "other"), b);
+    EXPECT_EQ(RefFieldOf(r, "peer"), nullptr);
+    EXPECT_EQ(RefFieldOf(r, "counter"), nullptr);
+}
