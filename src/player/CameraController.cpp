@@ -8,9 +8,12 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "enemies/Peers.h"
 #include "player/AssistController.h"
 #include "player/NewMovement.h"
 #include "player/input/NewInput.h"
+#include "weapons/GunSetter.h"
 #include "world/Names.h"
 
 using namespace engine;
@@ -18,28 +21,41 @@ using namespace engine;
 namespace game {
 
 namespace {
-// Field-of-view easing and the dash kick: forward narrows by a twentieth, backward widens
-// by a tenth, and the view eases back at this many degrees per second.
+// Field of view: the dash kick narrows the view by a twentieth going forward and widens
+// it by a tenth going backward; the view and the HUD camera ease at this rate.
 constexpr float kFovEaseDegreesPerSecond = 300;
+constexpr float kForwardDashFovShare = 1.0f / 20.0f;
+constexpr float kBackwardDashFovShare = 1.0f / 10.0f;
 constexpr float kHudFov = 90;
 constexpr float kShakeDecayPerSecond = 3;
-constexpr float kBobSpeed = 0.5f;       // units per second toward the bob target
-constexpr float kBobDepth = 0.1f;       // how far the view dips while walking
+constexpr float kBobSpeed = 0.5f;     // units per second toward the bob target
+constexpr float kBobDepth = 0.1f;     // how far the view dips while walking
+constexpr float kStartBobDepth = 0.2f;
+// Roll toward the strafe in degrees, and how hard it chases: firmer while dashing.
+constexpr float kStrafeRoll = 1;
+constexpr float kDashRoll = 5;
+constexpr float kRollRate = 25;
+constexpr float kDashRollRate = 100;
 constexpr float kSlowDownRecoveryPerStep = 0.02f;
-constexpr float kWideAspect = 1.78f;    // above this the ultrawide targets are used
-
-// The first component of the named type at or below go, inactive ones included.
-Component* FirstInChildren(GameObject* go, std::string_view typeName) {
-    const TypeInfo* info = Registry::Find(typeName);
-    if (!go || !info) return nullptr;
-    for (Component* c : go->GetComponentsInChildren<Component>(true))
-        if (info->isInstance(c)) return c;
-    return nullptr;
-}
+constexpr float kWideAspect = 1.78f;  // above this the ultrawide targets are used
+constexpr float kDefaultFov = 105;
+constexpr float kDefaultSensitivity = 50;
 
 Camera* ChildCamera(Transform* t, std::string_view name) {
     Transform* child = t->Find(name);
     return child ? child->GetComponent<Camera>() : nullptr;
+}
+
+// Adds a component of a part of the game that may not be in the build yet; null without it.
+Component* AddByName(GameObject* go, std::string_view typeName) {
+    return Registry::Find(typeName) ? go->AddComponent(typeName) : nullptr;
+}
+
+// Sets a component reference field of a class this file cannot include; no-op when absent.
+void SetComponentField(Component* owner, std::string_view name, Component* value) {
+    if (!IsAlive(owner) || !value) return;
+    const FieldInfo* f = owner->type().FindField(name);
+    if (f && f->type->assignComponent) f->type->assignComponent(f->ptr(*owner), value);
 }
 }  // namespace
 
@@ -55,53 +71,61 @@ void CameraController::Start() {
     Time::timeScale = normalTimeScale();
 
     originalPos = defaultPos = transform()->localPosition();
-    targetPos = defaultPos - Vector3{0, 0.2f, 0};
-    defaultFov = Prefs::GetFloat("FOV", 105);
-    if (cam) cam->fieldOfView = defaultFov;
+    targetPos = defaultPos - Vector3{0, kStartBobDepth, 0};
+    if (cam) {
+        cam->fieldOfView = Prefs::GetFloat("FOV", kDefaultFov);
+        defaultFov = cam->fieldOfView;
+    } else {
+        defaultFov = Prefs::GetFloat("FOV", kDefaultFov);
+    }
 
-    if (GameObject* room = GameObject::FindWithTag(tag::RoomManager)) opm = room->GetComponent("OptionsManager");
+    opm = peers::On(GameObject::FindWithTag(tag::RoomManager), "OptionsManager");
     FindCameras();
     SetAllPitch(1);
 
     CheckPixelization();
     CheckColorCompression();
     CheckTilt();
-    // The options pages would push this live at wake; read it here so the stored choice
-    // holds from the first frame.
+    // The options menu re-checks this when it opens; reading it here as well keeps a stored
+    // inverted look in force from the first frame of every level.
     CheckMouseReverse();
 }
 
+// Without an aim transform in the level (touch play), the weapon holder becomes the aim and
+// the auto-aim turns it toward targets.
 void CameraController::SetupAutoAim() {
-    Component* targeter = gameObject()->AddComponent("CameraFrustumTargeter");
+    GunSetter* holder = GetComponentInChildren<GunSetter>(true);
+    Component* targeter = AddByName(gameObject(), "CameraFrustumTargeter");
     cft = targeter;
-    Component* gunSetter = FirstInChildren(gameObject(), "GunSetter");
     if (targeter) {
-        if (auto* mask = FieldOf<LayerMask>(targeter, "mask")) *mask = LayerMask(1 << layer::Limb);
-        if (auto* occ = FieldOf<LayerMask>(targeter, "occlusionMask")) *occ = LayerMask(1 << layer::Environment);
-        if (auto* looker = FieldOf<Ref<GameObject>>(targeter, "weaponLooker"); looker && gunSetter)
-            *looker = gunSetter->gameObject();
-        if (const TypeInfo* crosshairType = Registry::Find("Crosshair")) {
-            for (auto* c : FindObjectsOfType<Component>(true))
+        if (auto* mask = FieldOf<LayerMask>(targeter, "mask")) *mask = LayerMask(layer::Bit(layer::Limb));
+        if (auto* occ = FieldOf<LayerMask>(targeter, "occlusionMask")) *occ = LayerMask(layer::Bit(layer::Environment));
+        if (auto* looker = FieldOf<Ref<GameObject>>(targeter, "weaponLooker"); looker && holder)
+            *looker = holder->gameObject();
+        if (const TypeInfo* crosshairType = Registry::Find("Crosshair"))
+            for (Component* c : FindObjectsOfType<Component>(true))
                 if (crosshairType->isInstance(c)) {
-                    if (auto* field = FieldOf<Ref<Transform>>(targeter, "crosshair")) *field = c->transform();
+                    SetComponentField(targeter, "crosshair", c->GetComponent<RectTransform>());
                     break;
                 }
-        }
     }
-    if (gunSetter) aimTransform = gunSetter->transform();
-    if (Registry::Find("MobileRuntimeParticleController")) gameObject()->AddComponent("MobileRuntimeParticleController");
+    if (holder) aimTransform = holder->transform();
+    AddByName(gameObject(), "MobileRuntimeParticleController");
 }
 
 void CameraController::FindCameras() {
     if (!virtualCamera) virtualCamera = ChildCamera(transform(), "Virtual Camera");
     if (!hudCamera) hudCamera = ChildCamera(transform(), "HUD Camera");
-    if (!standardhud)
-        if (Component* hud = FirstInChildren(gameObject(), "HudController")) standardhud = hud->gameObject();
+    if (!standardhud) {
+        auto huds = peers::InChildren(gameObject(), "HudController");
+        if (!huds.empty()) standardhud = huds.front()->gameObject();
+    }
 }
 
 float CameraController::MouseSensitivity() const {
     if (auto* live = FieldOf<float>(opm.get(), "mouseSensitivity")) return *live;
-    return Prefs::GetFloat("MoSe", 50);
+    // Until the pause manager is in the level, its source is read directly.
+    return Prefs::GetFloat("MoSe", kDefaultSensitivity);
 }
 
 float CameraController::fieldOfView() const { return cam ? cam->fieldOfView : defaultFov; }
@@ -109,7 +133,7 @@ float CameraController::fieldOfView() const { return cam ? cam->fieldOfView : de
 void CameraController::Update() {
     const float dt = Time::deltaTime;
 
-    // 1. The game-speed assist.
+    // The game-speed assist follows the assists page live.
     if (asscon && asscon->majorEnabled) {
         if (timeScale != asscon->gameSpeed) {
             timeScale = asscon->gameSpeed;
@@ -120,19 +144,18 @@ void CameraController::Update() {
         Time::timeScale = timeScaleModifier;
     }
 
-    // 2. A changed window shape re-lays the render targets and the HUD.
+    // A changed window shape re-lays the render targets and the HUD.
     float aspect = pixeled && virtualCamera ? virtualCamera->aspect() : (cam ? cam->aspect() : aspectRatio);
     if (aspect != aspectRatio) CheckAspectRatio();
 
-    // 3.
     if (!player) {
         player = GameObject::FindWithTag(tag::Player);
         if (player) pm = player->GetComponent<NewMovement>();
     }
     scroll = NewInput::GetAxis("Mouse ScrollWheel");
 
-    // 4-5. Look.
     if (activated) {
+        // Zoomed in, the same hand movement turns the view less.
         float f = zooming && defaultFov != 0 ? fieldOfView() / defaultFov : 1.0f;
         float k = MouseSensitivity() / 10.0f;
         float dy = f * NewInput::GetAxis("Mouse Y") * k;
@@ -144,20 +167,18 @@ void CameraController::Update() {
     else if (rotationY < -180) rotationY += 360;
     rotationX = Mathf::Clamp(rotationX, minimumX + additionalRotationX, maximumX + additionalRotationX);
 
-    // 6. Field of view with the dash kick.
+    // The dash kick is set at once and eases back once the dash is over.
     bool boosting = pm && pm->boost;
     if (cam) {
         if (zooming || !boosting) {
             float target = zooming ? zoomTarget : defaultFov;
             cam->fieldOfView = Mathf::MoveTowards(cam->fieldOfView, target, kFovEaseDegreesPerSecond * dt);
         } else if (dodgeDirection == 0) {
-            cam->fieldOfView = defaultFov - defaultFov / 20.0f;
+            cam->fieldOfView = defaultFov - defaultFov * kForwardDashFovShare;
         } else if (dodgeDirection == 1) {
-            cam->fieldOfView = defaultFov + defaultFov / 10.0f;
+            cam->fieldOfView = defaultFov + defaultFov * kBackwardDashFovShare;
         }
     }
-
-    // 7.
     if (hudCamera) {
         if (zooming)
             hudCamera->fieldOfView = Mathf::MoveTowards(hudCamera->fieldOfView, zoomTarget, kFovEaseDegreesPerSecond * dt);
@@ -165,25 +186,24 @@ void CameraController::Update() {
             hudCamera->fieldOfView = Mathf::MoveTowards(hudCamera->fieldOfView, kHudFov, kFovEaseDegreesPerSecond * dt);
     }
 
-    // 8. Yaw turns the body.
+    // Yaw turns the body, pitch and roll the camera.
     if (player) player->transform()->SetLocalRotation(Quaternion::Euler(0, rotationY + additionalRotationY, 0));
 
-    // 9-10. Roll toward the strafe, pitch on the camera itself.
     float c = transform()->localEulerAngles().z;
     if (c > 180) c -= 360;
-    float rollTarget = 0, factor = 25;
+    float rollTarget = 0, factor = kRollRate;
     if (tilt) {
         if (boosting) {
-            rollTarget = -movementHor * 5;
-            factor = 100;
+            rollTarget = -movementHor * kDashRoll;
+            factor = kDashRollRate;
         } else {
-            rollTarget = -movementHor;
+            rollTarget = -movementHor * kStrafeRoll;
         }
     }
     c = Mathf::MoveTowards(c, rollTarget, (Mathf::Abs(c - rollTarget) + 0.01f) * dt * factor);
     transform()->SetLocalRotation(Quaternion::Euler(-rotationX + additionalRotationX, 0, c));
 
-    // 11. Shake ends the frame.
+    // A shake owns the position for the frame: no bob under it.
     if (cameraShaking > 0) {
         float dxs, dys;
         if (cameraShaking > 1) {
@@ -198,7 +218,7 @@ void CameraController::Update() {
         return;
     }
 
-    // 12. Walking bob: down to the target, back up, and again.
+    // Walking bob: down to the target, back up, and again.
     if (pm && pm->walking && pm->standing) {
         Vector3 p = Vector3::MoveTowards(transform()->localPosition(), targetPos, kBobSpeed * dt);
         transform()->SetLocalPosition(p);
@@ -212,6 +232,8 @@ void CameraController::Update() {
     }
 }
 
+// A slow-down recovers a little every physics step, so it lasts as many steps whatever the
+// frame rate.
 void CameraController::FixedUpdate() {
     float normal = normalTimeScale();
     if (slowDown < normal) {
@@ -276,7 +298,7 @@ void CameraController::Zoom(float amount) {
 
 void CameraController::SetAllPitch(float pitch) {
     for (auto& m : audmix)
-        if (m) m->SetFloat("allPitch", pitch);
+        if (m) m->SetFloat(mixer::AllPitch, pitch);
 }
 
 void CameraController::CheckPixelization() {
@@ -305,9 +327,10 @@ void CameraController::CheckPixelization() {
 }
 
 void CameraController::CheckColorCompression() {
+    // Colour levels per channel for each setting; the render passes quantise to them.
     static constexpr int kPrecision[] = {2048, 64, 32, 16, 8, 3};
     int setting = Prefs::GetInt("ColCom", 2);
-    if (setting >= 0 && setting < 6) Shader::SetGlobalInt("_ColorPrecision", kPrecision[setting]);
+    if (setting >= 0 && setting < 6) Shader::SetGlobalInt(shader::ColorPrecision, kPrecision[setting]);
 }
 
 void CameraController::CheckTilt() { tilt = Prefs::GetInt("CamTil", 1) == 1; }
@@ -371,6 +394,12 @@ void CameraController::Describe(Schema<CameraController>& s) {
         .field("slowDown", &CameraController::slowDown)
         .field("timeScale", &CameraController::timeScale)
         .field("timeScaleModifier", &CameraController::timeScaleModifier)
+        .field("currentStop", &CameraController::currentStop)
+        .field("zooming", &CameraController::zooming)
+        .field("zoomTarget", &CameraController::zoomTarget)
+        .field("pixeled", &CameraController::pixeled)
+        .field("aspectRatio", &CameraController::aspectRatio)
+        .field("tilt", &CameraController::tilt)
         .op("CameraShake", &CameraController::CameraShake)
         .op("StopShake", &CameraController::StopShake)
         .op("HitStop", &CameraController::HitStop)

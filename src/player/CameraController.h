@@ -80,6 +80,8 @@ public:
     void CheckTilt();
     void CheckAspectRatio();
     void CheckMouseReverse();
+    // Restores the time scale when a freeze ends; a longer freeze begun later keeps running.
+    void ContinueTime(float length, bool trueStop);
 
     float fieldOfView() const;
     float normalTimeScale() const { return timeScale * timeScaleModifier; }
@@ -88,7 +90,6 @@ public:
 
 private:
     engine::Routine TimeFreeze(float length, bool trueStop);
-    void ContinueTime(float length, bool trueStop);
     void SetAllPitch(float pitch);
     void FindCameras();
     void SetupAutoAim();
