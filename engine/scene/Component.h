@@ -10,6 +10,8 @@ namespace engine {
 class GameObject;
 class Transform;
 struct TypeInfo;
+template <class T>
+class Schema;  // engine/scene/Schema.h; component headers declare Describe with it
 
 class Component : public Object {
 public:

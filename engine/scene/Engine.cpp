@@ -42,6 +42,8 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
     routines_.clear();
     objects_.clear();
+    deadComponents_.clear();
+    deadObjects_.clear();
     modules_.clear();
     moduleIndex_.clear();
     current_ = previous_;
@@ -155,7 +157,7 @@ void Engine::RegisterComponent(Component& c) {
     // Added at run time to a live object: it wakes at once.
     b->awoken_ = true;
     if (b->hooks_ & kHookAwake) b->Awake();
-    if (IsAlive(b) && b->enabled_ && !b->enabledState_ && go.activeInHierarchy()) {
+    if (IsAlive(b) && go.alive() && b->enabled_ && !b->enabledState_ && go.activeInHierarchy()) {
         b->enabledState_ = true;
         if (b->hooks_ & kHookOnEnable) b->OnEnable();
         if (!b->started_ && !b->startQueued_) {
@@ -166,13 +168,14 @@ void Engine::RegisterComponent(Component& c) {
 }
 
 void Engine::ActivateObject(GameObject& go) {
-    // Index loop: Awake may add components.
-    for (size_t i = 0; i < go.components_.size(); ++i) {
+    // Index loop: Awake may add components, or destroy the whole object.
+    for (size_t i = 0; go.alive() && i < go.components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
-        if (!b || !go.activeInHierarchy()) continue;
+        if (!b || !go.activeInHierarchy() || !b->alive()) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
             if (b->hooks_ & kHookAwake) b->Awake();
+            if (!go.alive() || !b->alive()) continue;
         }
         if (b->enabled_ && !b->enabledState_ && go.activeInHierarchy()) {
             b->enabledState_ = true;
@@ -186,7 +189,7 @@ void Engine::ActivateObject(GameObject& go) {
 }
 
 void Engine::DeactivateObject(GameObject& go) {
-    for (size_t i = 0; i < go.components_.size(); ++i) {
+    for (size_t i = 0; go.alive() && i < go.components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
         if (!b) continue;
         StopRoutines(*b);
@@ -356,7 +359,8 @@ void Engine::DestroyImmediate(Object* o) {
 }
 
 void Engine::DestroyObjectNow(GameObject& root) {
-    if (!root.alive()) return;
+    if (!root.alive() || root.destroying_) return;
+    root.destroying_ = true;
     std::vector<GameObject*> all;
     CollectSubtree(root, false, all);
     for (GameObject* g : all) {
@@ -403,10 +407,8 @@ void Engine::DestroyObjectNow(GameObject& root) {
     }
     for (GameObject* g : all) {
         int idx = g->engineIndex_;
-        if (idx >= 0 && idx < static_cast<int>(objects_.size()) && objects_[idx].get() == g) {
-            g->components_.clear();
-            objects_[idx].reset();
-        }
+        if (idx >= 0 && idx < static_cast<int>(objects_.size()) && objects_[idx].get() == g)
+            deadObjects_.push_back(std::move(objects_[idx]));
     }
     needsCompact_ = true;
 }
@@ -428,6 +430,7 @@ void Engine::DestroyComponentNow(Component& c) {
     auto& list = c.gameObject()->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
+            deadComponents_.push_back(std::move(*it));
             list.erase(it);
             break;
         }
@@ -448,6 +451,8 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::Compact() {
+    deadComponents_.clear();
+    deadObjects_.clear();
     if (!needsCompact_) return;
     needsCompact_ = false;
     std::erase(behaviours_, nullptr);

@@ -168,6 +168,10 @@ private:
     int nextSceneHandle_ = 1;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Destroyed objects and components stay in memory until the frame ends, so that a hook
+    // that destroyed its own object returns into valid (if dead) memory.
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Ref<Behaviour>> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;

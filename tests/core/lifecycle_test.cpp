@@ -233,3 +233,26 @@ TEST_F(Lifecycle, LookupsFindByTagTypeAndNameWithTheIncludeInactiveVariants) {
     EXPECT_NE(a->GetComponentInChildren<Recorder>(true), nullptr);
     EXPECT_EQ(b->GetComponentInParent<Transform>(true), b->transform());
 }
+
+namespace {
+class SelfRemover : public Behaviour {
+public:
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+}  // namespace
+
+TEST_F(Lifecycle, AComponentThatDestroysItsObjectInAwakeStopsTheRestAtOnce) {
+    GameObject* go = world.Make("locked");
+    go->SetActive(false);
+    go->AddComponent<SelfRemover>();
+    Add(go, "after");
+    Ref<GameObject> ref(go);
+    go->SetActive(true);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(calls.empty()) << "the later component never woke";
+
+    GameObject* live = world.Make("live");
+    Ref<SelfRemover> added(live->AddComponent<SelfRemover>());
+    EXPECT_FALSE(added);
+    world.Step();
+}

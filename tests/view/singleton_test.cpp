@@ -1,0 +1,139 @@
+// Singleton policies and the custom-level lock.
+#include <gtest/gtest.h>
+
+#include "player/LockedOrvikBehaviour.h"
+#include "player/OcclusionFixer.h"
+#include "player/OrvikSingleton.h"
+#include "engine/render/Occlusion.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using namespace game;
+using testing_support::TestWorld;
+
+namespace {
+class Plain : public OrvikSingleton<Plain> {};
+class Unique : public OrvikSingleton<Unique> {
+public:
+    using Configure = ConfigureSingletonAttribute<SingletonFlags::DestroyDuplicates>;
+};
+class Manual : public OrvikSingleton<Manual> {
+public:
+    using Configure = ConfigureSingletonAttribute<SingletonFlags::NoAutoInstance>;
+};
+class NoAwake : public OrvikSingleton<NoAwake> {
+public:
+    using Configure = ConfigureSingletonAttribute<SingletonFlags::NoAwakeInstance>;
+};
+class Persistent : public OrvikSingleton<Persistent> {
+public:
+    using Configure = ConfigureSingletonAttribute<SingletonFlags::PersistAutoInstance>;
+};
+class Locked : public LockedOrvikBehaviour {};
+class Bystander : public Behaviour {
+public:
+    bool started = false;
+    void Start() override { started = true; }
+};
+}  // namespace
+
+TEST(Singleton, WithoutFlagsAnInstanceIsMadeOnDemandAndNamedAfterTheType) {
+    TestWorld world;
+    Plain* p = Plain::Instance();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->gameObject()->name(), "Plain");
+    EXPECT_EQ(Plain::Instance(), p);
+    Destroy(p->gameObject());
+    world.Step();
+    Plain* again = Plain::Instance();
+    EXPECT_NE(again, nullptr);
+    EXPECT_TRUE(IsAlive(again));
+}
+
+TEST(Singleton, DuplicatesEitherDestroyThemselvesOrTakeOver) {
+    TestWorld world;
+    Unique* first = world.MakeWith<Unique>("a");
+    Ref<Unique> second(world.MakeWith<Unique>("b"));
+    world.Step();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(Unique::Instance(), first);
+
+    world.MakeWith<Plain>("a");
+    Plain* later = world.MakeWith<Plain>("b");
+    EXPECT_EQ(Plain::Instance(), later);
+}
+
+TEST(Singleton, NoAutoInstanceFindsOnlyWhileLoadingAndNoAwakeWaitsForEnable) {
+    TestWorld world;
+    EXPECT_EQ(Manual::Instance(), nullptr) << "the scene has loaded and none is present";
+    world.engine().activeScene()->isLoaded = false;
+    GameObject* holder = world.Make("bars");
+    holder->SetActive(false);
+    Manual* m = holder->AddComponent<Manual>();
+    holder->SetActive(true);
+    Manual::SetInstance(nullptr);
+    EXPECT_EQ(Manual::Instance(), m);
+    world.engine().activeScene()->isLoaded = true;
+
+    GameObject* go = world.Make("na");
+    go->SetActive(false);
+    NoAwake* n = go->AddComponent<NoAwake>();
+    n->SetEnabled(false);
+    go->SetActive(true);
+    NoAwake::SetInstance(nullptr);
+    EXPECT_NE(NoAwake::Instance(), n) << "waking registers nothing";
+    n->SetEnabled(true);
+    EXPECT_EQ(NoAwake::Instance(), n) << "enabling always registers";
+}
+
+TEST(Singleton, AnInactiveNewcomerDoesNotDisplaceALiveOneUntilEnabled) {
+    TestWorld world;
+    Plain* live = world.MakeWith<Plain>("live");
+    GameObject* go = world.Make("late");
+    go->SetActive(false);
+    Plain* late = go->AddComponent<Plain>();
+    late->SetEnabled(false);
+    go->SetActive(true);
+    EXPECT_EQ(Plain::Instance(), live);
+    late->SetEnabled(true);
+    EXPECT_EQ(Plain::Instance(), late);
+}
+
+TEST(Singleton, PersistentAutoInstancesSurviveSceneLoads) {
+    TestWorld world;
+    Persistent* p = Persistent::Instance();
+    EXPECT_EQ(p->gameObject()->scene(), world.engine().dontDestroyOnLoadScene());
+}
+
+TEST(CustomLevelLock, RemovesTheWholeObjectOnlyWhileMainIsActive) {
+    TestWorld world;
+    Scene* main = world.engine().CreateScene("Main");
+    {
+        // A custom level's objects waking while the host scene is still active stay.
+        GameObject* go = GameObject::Create("early", main);
+        go->AddComponent<Locked>();
+        EXPECT_TRUE(IsAlive(go));
+    }
+    world.engine().SetActiveScene(main);
+    LogCapture log;
+    GameObject* go = world.Make("late");
+    go->SetActive(false);
+    go->AddComponent<Locked>();
+    Ref<Bystander> other(go->AddComponent<Bystander>());
+    Ref<GameObject> ref(go);
+    go->SetActive(true);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "THIS SCRIPT IS NOT SUPPORTED IN CUSTOM LEVELS!"));
+    world.Step();
+}
+
+TEST(OcclusionFixer, RemovesPortalsAndAreasWhenItStarts) {
+    TestWorld world;
+    Ref<OcclusionPortal> portal(world.MakeWith<OcclusionPortal>("door"));
+    Ref<OcclusionArea> area(world.MakeWith<OcclusionArea>("room"));
+    world.MakeWith<OcclusionFixer>("fixer");
+    world.Step();
+    EXPECT_FALSE(portal);
+    EXPECT_FALSE(area);
+}
