@@ -1,7 +1,10 @@
 // The movement side of the player body: the per-frame steps in their fixed order, the two
 // physics-step bodies (Move, Dodge) and the jumps, slides and knock-back they start.
 #include "player/NewMovement.h"
+#if __has_include("engine/anim/Animator.h")
 #include "engine/anim/Animator.h"
+#define PLAYER_HAS_ANIMATOR 1
+#endif
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -64,7 +67,9 @@ void NewMovement::Start() {
     playerCollider = GetComponent<engine::CapsuleCollider>();
     aud = GetComponent<engine::AudioSource>();
     if (gc) aud2 = gc->GetComponent<engine::AudioSource>();
+#ifdef PLAYER_HAS_ANIMATOR
     anim = GetComponentInChildren<engine::Animator>();
+#endif
     wc = GetComponentInChildren<WallCheck>();
     if (wc) aud3 = wc->GetComponent<engine::AudioSource>();
     pa = GetComponentInChildren<PlayerAnimations>();
@@ -93,7 +98,9 @@ void NewMovement::Update() {
 
     // Walk animation.
     walking = (side != 0 || forward != 0) && gc->onGround && !sliding;
+#ifdef PLAYER_HAS_ANIMATOR
     if (anim) anim->SetBool("WalkF", walking);
+#endif
 
     UpdateFlashes();
 
@@ -154,11 +161,11 @@ void NewMovement::UpdateFall() {
 
     if (aud3) {
         if (!gc->onGround && v.y < -20) {
-            aud3->SetPitch(v.y / -120);
-            aud3->SetVolume(activated ? v.y / -80 : v.y / -240);
+            aud3->pitch = v.y / -120;
+            aud3->volume = activated ? v.y / -80 : v.y / -240;
         } else if (v.y > -20) {
-            aud3->SetPitch(0);
-            aud3->SetVolume(0);
+            aud3->pitch = 0;
+            aud3->volume = 0;
         }
     }
 
@@ -172,8 +179,8 @@ void NewMovement::UpdateFall() {
         slamStorage = false;
         if (fallSpeed > kHardLanding) {
             if (aud2 && landingSound) {
-                aud2->SetClip(landingSound);
-                aud2->SetVolume(-0.01f * fallSpeed + 0.5f);
+                aud2->clip = landingSound;
+                aud2->volume = -0.01f * fallSpeed + 0.5f;
                 aud2->Play();
             }
         } else {
@@ -335,14 +342,14 @@ void NewMovement::StandUp() {
     if (playerCollider->height() != kStandHeight) {
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(transform()->position(), Vector3::up(), hit, kHeadroomRay, lmask,
-                                     engine::QueryTriggers::Ignore)) {
+                                     engine::QueryTriggerInteraction::Ignore)) {
             crouching = true;
             slowMode = true;
             return;
         }
         playerCollider->SetHeight(kStandHeight);
         Vector3 p = transform()->position();
-        if (engine::Physics::Raycast(p, Vector3::down(), hit, kHeadroomRay, lmask, engine::QueryTriggers::Ignore)) {
+        if (engine::Physics::Raycast(p, Vector3::down(), hit, kHeadroomRay, lmask, engine::QueryTriggerInteraction::Ignore)) {
             transform()->SetPosition(p + Vector3{0, kStandUpShift, 0});
         } else {
             // In the air the capsule grows downward, so the head stays where it was.
@@ -388,9 +395,9 @@ void NewMovement::UpdateDash() {
     SpendStamina(kDashCost);
     SetCameraDodgeDirection(dodgeDirection);
     if (aud && dodgeSound) {
-        aud->SetClip(dodgeSound);
-        aud->SetVolume(1);
-        aud->SetPitch(1);
+        aud->clip = dodgeSound;
+        aud->volume = 1;
+        aud->pitch = 1;
         aud->Play();
     }
     CancelSlam();
@@ -450,7 +457,7 @@ void NewMovement::Move() {
         rb->AddForce(airDirection.normalized() * airAcceleration);
         return;
     }
-    if (aud) aud->SetPitch(1);
+    if (aud) aud->pitch = 1;
     currentWallJumps = 0;
     GroundCheck* slope = slopeCheck ? slopeCheck.get() : gc.get();
     float y = v.y;
@@ -463,7 +470,9 @@ void NewMovement::Move() {
     }
     movementDirection2 = {movementDirection.x * speed, y, movementDirection.z * speed};
     rb->SetVelocity(v + (movementDirection2 + pushForce - v) * 0.25f);
+#ifdef PLAYER_HAS_ANIMATOR
     if (anim) anim->SetBool("Run", false);
+#endif
 }
 
 // The dash and slide steps.
@@ -497,12 +506,12 @@ void NewMovement::Jump() {
     falling = true;
     if (quakeJump)
         if (auto* s = Spawn(quakeJumpSound, transform()->position(), engine::Quaternion::identity()))
-            if (auto* src = s->GetComponent<engine::AudioSource>()) src->SetPitch(1 + engine::Random::Range(0.0f, 0.1f));
+            if (auto* src = s->GetComponent<engine::AudioSource>()) src->pitch = 1 + engine::Random::Range(0.0f, 0.1f);
     if (aud && jumpSound) {
-        aud->SetClip(jumpSound);
+        aud->clip = jumpSound;
         bool superWindow = gc->superJumpChance > 0;
-        aud->SetVolume(superWindow ? 0.85f : 0.75f);
-        aud->SetPitch(superWindow ? 2.0f : 1.0f);
+        aud->volume = superWindow ? 0.85f : 0.75f;
+        aud->pitch = superWindow ? 2.0f : 1.0f;
         aud->Play();
     }
     Vector3 v = rb->velocity();
@@ -548,16 +557,16 @@ void NewMovement::WallJump() {
     if (gc->heavyFall) slamStorage = true;
     if (quakeJump)
         if (auto* s = Spawn(quakeJumpSound, transform()->position(), engine::Quaternion::identity()))
-            if (auto* src = s->GetComponent<engine::AudioSource>()) src->SetPitch(1.1f + 0.05f * currentWallJumps);
+            if (auto* src = s->GetComponent<engine::AudioSource>()) src->pitch = 1.1f + 0.05f * currentWallJumps;
     if (aud && jumpSound) {
-        aud->SetClip(jumpSound);
-        aud->SetPitch(aud->pitch() + 0.25f);
-        aud->SetVolume(0.75f);
+        aud->clip = jumpSound;
+        aud->pitch = aud->pitch + 0.25f;
+        aud->volume = 0.75f;
         aud->Play();
     }
     if (currentWallJumps == kMaxWallJumps && aud2 && finalWallJump) {
-        aud2->SetClip(finalWallJump);
-        aud2->SetVolume(0.75f);
+        aud2->clip = finalWallJump;
+        aud2->volume = 0.75f;
         aud2->Play();
     }
     Vector3 point = wc ? wc->GetClosestPoint() : Vector3::zero();

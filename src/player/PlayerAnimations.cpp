@@ -9,7 +9,7 @@ void PlayerAnimations::Footstep() {
     if (!aud) aud = GetComponent<engine::AudioSource>();
     if (!aud) return;
     currentStep = engine::Random::Range(0, static_cast<int>(footsteps.size()));
-    aud->SetClip(footsteps[currentStep]);
+    aud->clip = footsteps[currentStep];
     aud->Play();
 }
 

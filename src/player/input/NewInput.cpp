@@ -1,5 +1,5 @@
 #include "player/input/NewInput.h"
-#include "engine/input/Input.h"
+#include "engine/input/Devices.h"
 #include "player/input/KeyCode.h"
 
 namespace game {
@@ -9,23 +9,21 @@ engine::Vector2 NewInput::move_delta{};
 
 namespace {
 
-using engine::GamepadButton;
-
-// The button each key code stands for; the movement keys ride on the left stick instead.
-bool ButtonFor(int key, GamepadButton& out) {
+// The control each key code stands for; the movement keys ride on the left stick instead.
+const engine::ButtonControl* ControlFor(const engine::Gamepad& pad, int key) {
     switch (key) {
-        case key::Tab: out = GamepadButton::RightStickPress; return true;
-        case key::Space: out = GamepadButton::South; return true;
-        case key::Alpha1: out = GamepadButton::DpadLeft; return true;
-        case key::Alpha2: out = GamepadButton::DpadRight; return true;
-        case key::Alpha3: out = GamepadButton::DpadDown; return true;
-        case key::R: out = GamepadButton::DpadUp; return true;
-        case key::F: out = GamepadButton::North; return true;
-        case key::LeftShift: out = GamepadButton::West; return true;
-        case key::LeftControl: out = GamepadButton::East; return true;
-        case key::Mouse0: out = GamepadButton::RightTrigger; return true;
-        case key::Mouse1: out = GamepadButton::LeftTrigger; return true;
-        default: return false;
+        case key::Tab: return &pad.rightStickButton();
+        case key::Space: return &pad.south();
+        case key::Alpha1: return &pad.dpadLeft();
+        case key::Alpha2: return &pad.dpadRight();
+        case key::Alpha3: return &pad.dpadDown();
+        case key::R: return &pad.dpadUp();
+        case key::F: return &pad.north();
+        case key::LeftShift: return &pad.west();
+        case key::LeftControl: return &pad.east();
+        case key::Mouse0: return &pad.rightTrigger();
+        case key::Mouse1: return &pad.leftTrigger();
+        default: return nullptr;
     }
 }
 
@@ -34,10 +32,9 @@ bool ButtonFor(int key, GamepadButton& out) {
 int NewInput::GetKeyState(int key) {
     const engine::Gamepad* pad = engine::Gamepad::current();
     if (!pad) return 0;
-    GamepadButton button;
-    if (ButtonFor(key, button)) {
-        if (pad->WasPressedThisFrame(button)) return 1;
-        return pad->IsPressed(button) ? 2 : 0;
+    if (const engine::ButtonControl* b = ControlFor(*pad, key)) {
+        if (b->wasPressedThisFrame()) return 1;
+        return b->isPressed() ? 2 : 0;
     }
     // A stick never "goes down", so the movement keys only ever read as held.
     const engine::Vector2 stick = pad->leftStick();
@@ -53,11 +50,11 @@ int NewInput::GetKeyState(int key) {
 bool NewInput::GetButtonDown(std::string_view button) {
     const engine::Gamepad* pad = engine::Gamepad::current();
     if (!pad) return false;
-    if (button == "Fire1") return pad->rightTrigger() > 0;
-    if (button == "Fire2") return pad->leftTrigger() > 0;
+    if (button == "Fire1") return pad->rightTrigger().value() > 0;
+    if (button == "Fire2") return pad->leftTrigger().value() > 0;
     // Every reader of "Cancel" sees the press in the frame it happens, and a read of any
     // other button in between cannot swallow it.
-    if (button == "Cancel") return pad->WasPressedThisFrame(GamepadButton::Start);
+    if (button == "Cancel") return pad->start().wasPressedThisFrame();
     return false;
 }
 
@@ -91,13 +88,13 @@ bool MouseButtonFor(int button, engine::MouseButton& out) {
 bool NewInput::GetMouseButton(int button) {
     const engine::Mouse* m = engine::Mouse::current();
     engine::MouseButton b;
-    return m && MouseButtonFor(button, b) && m->IsPressed(b);
+    return m && MouseButtonFor(button, b) && m->button(b).isPressed();
 }
 
 bool NewInput::GetMouseButtonDown(int button) {
     const engine::Mouse* m = engine::Mouse::current();
     engine::MouseButton b;
-    return m && MouseButtonFor(button, b) && m->WasPressedThisFrame(b);
+    return m && MouseButtonFor(button, b) && m->button(b).wasPressedThisFrame();
 }
 
 }  // namespace game
