@@ -1,10 +1,7 @@
 // The movement side of the player body: the per-frame steps in their fixed order, the two
 // physics-step bodies (Move, Dodge) and the jumps, slides and knock-back they start.
 #include "player/NewMovement.h"
-#if __has_include("engine/anim/Animator.h")
 #include "engine/anim/Animator.h"
-#define PLAYER_HAS_ANIMATOR 1
-#endif
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -67,9 +64,7 @@ void NewMovement::Start() {
     playerCollider = GetComponent<engine::CapsuleCollider>();
     aud = GetComponent<engine::AudioSource>();
     if (gc) aud2 = gc->GetComponent<engine::AudioSource>();
-#ifdef PLAYER_HAS_ANIMATOR
     anim = GetComponentInChildren<engine::Animator>();
-#endif
     wc = GetComponentInChildren<WallCheck>();
     if (wc) aud3 = wc->GetComponent<engine::AudioSource>();
     pa = GetComponentInChildren<PlayerAnimations>();
@@ -98,9 +93,7 @@ void NewMovement::Update() {
 
     // Walk animation.
     walking = (side != 0 || forward != 0) && gc->onGround && !sliding;
-#ifdef PLAYER_HAS_ANIMATOR
     if (anim) anim->SetBool("WalkF", walking);
-#endif
 
     UpdateFlashes();
 
@@ -470,9 +463,7 @@ void NewMovement::Move() {
     }
     movementDirection2 = {movementDirection.x * speed, y, movementDirection.z * speed};
     rb->SetVelocity(v + (movementDirection2 + pushForce - v) * 0.25f);
-#ifdef PLAYER_HAS_ANIMATOR
     if (anim) anim->SetBool("Run", false);
-#endif
 }
 
 // The dash and slide steps.
