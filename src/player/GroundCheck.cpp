@@ -118,7 +118,14 @@ void GroundCheck::OnTriggerExit(engine::Collider& other) {
 }
 
 void GroundCheck::Describe(engine::Schema<GroundCheck>& s) {
-    s.field("shockwave", &GroundCheck::shockwave).field("enemy", &GroundCheck::enemy);
+    s.field("shockwave", &GroundCheck::shockwave)
+        .field("enemy", &GroundCheck::enemy)
+        // Read by name by the style calculator, glass and enemies.
+        .field("onGround", &GroundCheck::onGround)
+        .field("canJump", &GroundCheck::canJump)
+        .field("heavyFall", &GroundCheck::heavyFall)
+        .field("superJumpChance", &GroundCheck::superJumpChance)
+        .field("extraJumpChance", &GroundCheck::extraJumpChance);
 }
 ENGINE_REGISTER(GroundCheck);
 

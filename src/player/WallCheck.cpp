@@ -100,7 +100,10 @@ void WallCheck::RemoveQueued() {
     colsToDelete.clear();
 }
 
-void WallCheck::Describe(engine::Schema<WallCheck>& s) {}
+void WallCheck::Describe(engine::Schema<WallCheck>& s) {
+    // Shattering glass takes its colliders out of cols.
+    s.field("onWall", &WallCheck::onWall).field("cols", &WallCheck::cols);
+}
 ENGINE_REGISTER(WallCheck);
 
 }  // namespace game
