@@ -64,6 +64,7 @@ struct ValueType {
     void (*resize)(void* list, size_t n) = nullptr;
     void* (*at)(void* list, size_t i) = nullptr;
     bool (*assignComponent)(void* field, Component* c) = nullptr;
+    Object* (*getRef)(const void* field) = nullptr;  // object and component references
     bool (*assignAsset)(void* field, std::shared_ptr<Asset> a) = nullptr;
     void (*setInt)(void* field, int v) = nullptr;  // enums
     int (*getInt)(const void* field) = nullptr;

@@ -50,7 +50,10 @@ ValueType MakeValueType() {
     else if constexpr (std::is_same_v<V, Color>) t.kind = FieldKind::Color;
     else if constexpr (std::is_same_v<V, LayerMask>) t.kind = FieldKind::LayerMask;
     else if constexpr (std::is_same_v<V, CallbackList>) t.kind = FieldKind::Callbacks;
-    else if constexpr (std::is_same_v<V, Ref<GameObject>>) t.kind = FieldKind::GameObjectRef;
+    else if constexpr (std::is_same_v<V, Ref<GameObject>>) {
+        t.kind = FieldKind::GameObjectRef;
+        t.getRef = [](const void* f) -> Object* { return static_cast<const Ref<GameObject>*>(f)->get(); };
+    }
     else if constexpr (IsRef<V>::value) {
         using C = typename IsRef<V>::Target;
         static_assert(std::is_base_of_v<Component, C>, "Ref fields point at GameObjects or components");
@@ -62,6 +65,7 @@ ValueType MakeValueType() {
             *static_cast<Ref<C>*>(f) = Ref<C>(typed);
             return true;
         };
+        t.getRef = [](const void* f) -> Object* { return static_cast<const Ref<C>*>(f)->get(); };
     } else if constexpr (IsShared<V>::value) {
         using A = typename IsShared<V>::Target;
         static_assert(std::is_base_of_v<Asset, A>, "shared_ptr fields hold assets");
@@ -322,6 +326,26 @@ const TypeInfo& Registry::Get() {
         return static_cast<const TypeInfo&>(Add(detail::MakeTypeInfo<T>(detail::ExplicitName<T>::value)));
     }();
     return info;
+}
+
+// A field of a component read by name, for code that must reach a class it cannot include
+// (one that is not built yet, or lives on the far side of a dependency). Null when the
+// component has no such field or the field holds another type.
+template <class V>
+V* FieldOf(Component* c, std::string_view name) {
+    if (!IsAlive(c)) return nullptr;
+    const FieldInfo* f = c->type().FindField(name);
+    if (!f || f->type != &detail::ValueTypeOf<V>()) return nullptr;
+    return static_cast<V*>(f->ptr(*c));
+}
+
+// What an object or component reference field points at, read by name; null when unset,
+// dead, or not a reference.
+inline Object* RefFieldOf(Component* c, std::string_view name) {
+    if (!IsAlive(c)) return nullptr;
+    const FieldInfo* f = c->type().FindField(name);
+    if (!f || !f->type->getRef) return nullptr;
+    return f->type->getRef(f->ptr(*c));
 }
 
 }  // namespace engine

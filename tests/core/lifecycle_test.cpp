@@ -256,3 +256,19 @@ TEST_F(Lifecycle, AComponentThatDestroysItsObjectInAwakeStopsTheRestAtOnce) {
     EXPECT_FALSE(added);
     world.Step();
 }
+
+TEST_F(Lifecycle, FieldsCanBeReadByNameWithTheirType) {
+    GameObject* a = world.Make("a");
+    GameObject* b = world.Make("b");
+    auto* r = Add(a, "a");
+    r->counter = 3;
+    r->other = b;
+    ASSERT_NE(FieldOf<int>(r, "counter"), nullptr);
+    *FieldOf<int>(r, "counter") = 9;
+    EXPECT_EQ(r->counter, 9);
+    EXPECT_EQ(FieldOf<float>(r, "counter"), nullptr) << "a field of another type is not handed out";
+    EXPECT_EQ(FieldOf<int>(r, "missing"), nullptr);
+    EXPECT_EQ(RefFieldOf(r, "other"), b);
+    EXPECT_EQ(RefFieldOf(r, "peer"), nullptr);
+    EXPECT_EQ(RefFieldOf(r, "counter"), nullptr);
+}

@@ -1,0 +1,36 @@
+#include "engine/render/Overlay.h"
+
+namespace engine {
+
+OverlayBatch& Overlay::BatchFor(const std::shared_ptr<Texture>& texture) {
+    if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, {}});
+    return batches_.back();
+}
+
+void Overlay::DrawQuad(const Rect& px, Color color, std::shared_ptr<Texture> texture, const Rect& uv) {
+    OverlayVertex c[4] = {
+        {{px.xMin(), px.yMin()}, {uv.xMin(), uv.yMin()}, color},
+        {{px.xMin(), px.yMax()}, {uv.xMin(), uv.yMax()}, color},
+        {{px.xMax(), px.yMax()}, {uv.xMax(), uv.yMax()}, color},
+        {{px.xMax(), px.yMin()}, {uv.xMax(), uv.yMin()}, color},
+    };
+    DrawQuad(c, std::move(texture));
+}
+
+void Overlay::DrawQuad(const OverlayVertex corners[4], std::shared_ptr<Texture> texture) {
+    auto& v = BatchFor(texture).vertices;
+    v.insert(v.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+}
+
+void Overlay::DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture) {
+    if (vertices.size() < 3) return;
+    auto& v = BatchFor(texture).vertices;
+    v.insert(v.end(), vertices.begin(), vertices.begin() + (vertices.size() / 3) * 3);
+}
+
+void Overlay::EndFrame() {
+    last_ = std::move(batches_);
+    batches_.clear();
+}
+
+}  // namespace engine

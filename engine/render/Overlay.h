@@ -1,0 +1,46 @@
+// Screen-space drawing over the 3D view, for the user interface: coloured or textured
+// triangles in pixel coordinates (origin bottom left), drawn in the order given after
+// every camera. Callers queue shapes during the frame; the renderer draws and clears them.
+#pragma once
+#include <memory>
+#include <vector>
+#include "engine/core/Color.h"
+#include "engine/core/Rect.h"
+#include "engine/core/Vector.h"
+
+namespace engine {
+
+class Texture;
+
+struct OverlayVertex {
+    Vector2 position;  // pixels
+    Vector2 uv;
+    Color color = Color::white();
+};
+
+// Consecutive shapes with the same texture share one batch.
+struct OverlayBatch {
+    std::shared_ptr<Texture> texture;  // null: plain colour
+    std::vector<OverlayVertex> vertices;  // three per triangle
+};
+
+class Overlay {
+public:
+    // An axis-aligned quad; uv picks the part of the texture (0..1, bottom left origin).
+    void DrawQuad(const Rect& pixels, Color color, std::shared_ptr<Texture> texture = nullptr,
+                  const Rect& uv = Rect(0, 0, 1, 1));
+    // Any quad by its corners in order bottom left, top left, top right, bottom right.
+    void DrawQuad(const OverlayVertex corners[4], std::shared_ptr<Texture> texture = nullptr);
+    void DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture = nullptr);
+
+    const std::vector<OverlayBatch>& batches() const { return batches_; }
+    // What was drawn in the previous frame (for checks without a picture).
+    const std::vector<OverlayBatch>& lastFrame() const { return last_; }
+    void EndFrame();
+
+private:
+    OverlayBatch& BatchFor(const std::shared_ptr<Texture>& texture);
+    std::vector<OverlayBatch> batches_, last_;
+};
+
+}  // namespace engine

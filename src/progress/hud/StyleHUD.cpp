@@ -1,0 +1,184 @@
+// The style meter: ranks, drain, rank changes and the bonus feed.
+#include "progress/hud/StyleHUD.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Schema.h"
+#include "engine/scene/World.h"
+#include "enemies/Peers.h"
+#include "world/Names.h"
+
+namespace game {
+
+namespace {
+constexpr float kFeedDelay = 0.1f;          // s between two names entering the feed
+constexpr float kFeedDelayFall = 2.0f;      // per second
+constexpr float kFeedLineLife = 3.0f;       // s a feed line stays
+constexpr float kDrainPerSecond = 20.0f;    // meter units per second at drain factor 1
+constexpr int kComboStartMeter = 43;        // a fresh combo never starts nearly empty
+constexpr int kFirstRankMax = 175;
+constexpr int kNoComboMax = 9999;           // no rank-up until the next combo starts
+constexpr float kFreshWeaponBonus = 1.25f;
+constexpr float kPulseOnPoints = 0.2f;
+constexpr float kPulseOnRankUp = 1.0f;
+constexpr float kPulseFall = 1.0f;          // per second
+constexpr float kShakeOnLoss = 5.0f;
+constexpr float kShakeFall = 5.0f;          // per second
+}  // namespace
+
+int StyleHUD::MaxMeterOf(int rank) { return rank <= 3 ? kFirstRankMax + rank * 15 : kFirstRankMax + rank * 30; }
+
+float StyleHUD::DrainSpeedOf(int rank) {
+    return rank <= 3 ? 1.0f + rank * 0.25f : 1.0f + static_cast<float>(rank) / 3.0f;
+}
+
+void StyleHUD::Start() {
+    if (!styleHud && transform()->childCount() > 0) styleHud = transform()->GetChild(0)->gameObject();
+    FindWidgets();
+    if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
+    ComboOver();
+}
+
+void StyleHUD::Update() {
+    const float dt = engine::Time::deltaTime;
+
+    if (styleNameTime > 0) styleNameTime = engine::Mathf::MoveTowards(styleNameTime, 0, kFeedDelayFall * dt);
+    if (styleNameTime <= 0 && !styleNames.empty()) {
+        styleNameTime = kFeedDelay;
+        ShowFeed("+ " + styleNames.front() + "\n" + feedText);
+        styleNames.erase(styleNames.begin());
+        Invoke("RemoveText", kFeedLineLife);
+        PlayFeedSound();
+    }
+
+    if (currentMeter > 0 && styleHud && !styleHud->activeSelf()) ComboStart();
+
+    if (currentMeter > 0) currentMeter -= kDrainPerSecond * drainSpeed * dt;
+    if (currentMeter < 0) {
+        if (currentRank == 0) {
+            ComboOver();
+        } else if (!ascending) {
+            ascending = true;
+            DescendRank();
+        }
+    }
+
+    ShowMeter();
+
+    if (currentMeter > maxMeter && !ascending) {
+        if (currentRank == kTopRank) {
+            currentMeter = static_cast<float>(maxMeter);
+        } else {
+            ascending = true;
+            AscendRank();
+        }
+    }
+
+    if (rankShaking > 0) {
+        PlaceIcon(defaultPos + engine::Vector3(rankShaking * engine::Random::Range(-3, 3),
+                                                           rankShaking * engine::Random::Range(-3, 3), 0));
+        rankShaking = engine::Mathf::MoveTowards(rankShaking, 0, kShakeFall * dt);
+    }
+    if (rankScale > 0) {
+        ScaleIcon(engine::Vector3(2 + rankScale, 1 + rankScale, 1 + rankScale));
+        rankScale = engine::Mathf::MoveTowards(rankScale, 0, kPulseFall * dt);
+    }
+}
+
+void StyleHUD::AddPoints(int points, const std::string& pointName) {
+    float gained = static_cast<float>(points);
+    if (points >= 1 && freshWeapon) gained *= kFreshWeaponBonus;
+    currentMeter += gained;
+    if (auto* total = peers::Field<int>(sman.get(), "stylePoints")) *total += engine::Mathf::RoundToInt(gained);
+    rankScale = kPulseOnPoints;
+    if (!pointName.empty()) styleNames.push_back(pointName);
+}
+
+void StyleHUD::RemovePoints(int points) {
+    currentMeter -= static_cast<float>(points);
+    rankShaking = kShakeOnLoss;
+}
+
+void StyleHUD::ComboStart() {
+    maxMeter = kFirstRankMax;
+    if (currentMeter < kComboStartMeter) currentMeter = kComboStartMeter;
+    if (styleHud) styleHud->SetActive(true);
+}
+
+void StyleHUD::ComboOver() {
+    currentMeter = 0;
+    currentRank = 0;
+    if (styleHud) styleHud->SetActive(false);
+    maxMeter = kNoComboMax;
+}
+
+void StyleHUD::DescendRank() {
+    if (currentRank == 0) {
+        ComboOver();
+    } else {
+        --currentRank;
+        FollowRank();
+        currentMeter = static_cast<float>(maxMeter - maxMeter / 4);
+        ascending = false;
+    }
+    ReportRank();
+}
+
+void StyleHUD::AscendRank() {
+    const int oldMax = maxMeter;
+    ++currentRank;
+    FollowRank();
+    rankScale = kPulseOnRankUp;
+    currentMeter = engine::Mathf::Max(currentMeter - static_cast<float>(oldMax), static_cast<float>(maxMeter / 4));
+    ascending = false;
+    if (maxReachedRank < currentRank) maxReachedRank = currentRank;
+    ReportRank();
+}
+
+void StyleHUD::RemoveText() {
+    auto cut = feedText.rfind('+');
+    if (cut != std::string::npos) ShowFeed(feedText.substr(0, cut));
+}
+
+void StyleHUD::FollowRank() {
+    maxMeter = MaxMeterOf(currentRank);
+    drainSpeed = DrainSpeedOf(currentRank);
+    ShowRankIcon();
+}
+
+void StyleHUD::ReportRank() {
+    peers::Call(peers::InScene("DiscordController"), "UpdateRank", currentRank);
+}
+
+void StyleHUD::ShowFeed(const std::string& text) {
+    feedText = text;
+    
+}
+
+// Widgets come with the HUD canvas.
+void StyleHUD::FindWidgets() {}
+void StyleHUD::ShowMeter() {}
+void StyleHUD::ShowRankIcon() {}
+void StyleHUD::PlaceIcon(engine::Vector3) {}
+void StyleHUD::ScaleIcon(engine::Vector3) {}
+void StyleHUD::PlayFeedSound() {}
+
+void StyleHUD::Describe(engine::Schema<StyleHUD>& s) {
+    s.field("styleHud", &StyleHUD::styleHud)
+        .field("freshWeaponObj", &StyleHUD::freshWeaponObj)
+        .field("currentRank", &StyleHUD::currentRank)
+        .field("currentMeter", &StyleHUD::currentMeter)
+        .field("maxMeter", &StyleHUD::maxMeter)
+        .field("drainSpeed", &StyleHUD::drainSpeed)
+        .field("maxReachedRank", &StyleHUD::maxReachedRank)
+        .field("freshWeapon", &StyleHUD::freshWeapon)
+        .field("sman", &StyleHUD::sman)
+        .op("RemovePoints", &StyleHUD::RemovePoints)
+        .op("DescendRank", &StyleHUD::DescendRank)
+        .op("ComboOver", &StyleHUD::ComboOver)
+        .op("RemoveText", &StyleHUD::RemoveText);
+}
+
+ENGINE_REGISTER(StyleHUD);
+
+}  // namespace game
