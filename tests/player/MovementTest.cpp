@@ -85,6 +85,7 @@ TEST_F(Movement, JumpStrengthDependsOnTheBodysState) {
 
 TEST_F(Movement, ADashJumpCostsStaminaAndWithoutItLosesTheDashSpeed) {
     PlayerRig p(world, {0, 50, 0});
+    Step(1);
     p.nm->boost = true;
     p.nm->Jump();
     EXPECT_FLOAT_EQ(p.nm->boostCharge, 200);
@@ -98,7 +99,7 @@ TEST_F(Movement, ADashJumpCostsStaminaAndWithoutItLosesTheDashSpeed) {
 }
 
 TEST_F(Movement, ADashRunsAtThreeTimesRunSpeedForTwentyFiveStepsAndCostsAHundred) {
-    Box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+    Box(world, "Floor", {0, -5, 0}, {400, 10, 400});
     PlayerRig p(world);
     Step(10);
     ASSERT_TRUE(p.gc->onGround);
@@ -120,7 +121,7 @@ TEST_F(Movement, ADashRunsAtThreeTimesRunSpeedForTwentyFiveStepsAndCostsAHundred
 }
 
 TEST_F(Movement, StaminaRefillsAtSeventyPerSecondUpToThreeHundredAndADashNeedsAHundred) {
-    Box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+    Box(world, "Floor", {0, -5, 0}, {400, 10, 400});
     PlayerRig p(world);
     auto* fail = Template("Fail");
     p.nm->staminaFailSound = fail;
@@ -137,7 +138,7 @@ TEST_F(Movement, StaminaRefillsAtSeventyPerSecondUpToThreeHundredAndADashNeedsAH
 }
 
 TEST_F(Movement, ASlideRunsAtFourTimesTheStepSpeedThenSpendsOneBoostStep) {
-    Box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+    Box(world, "Floor", {0, -5, 0}, {400, 10, 400});
     PlayerRig p(world);
     Step(10);
     p.pad->SetLeftStick({1, 0});  // D
@@ -160,7 +161,7 @@ TEST_F(Movement, ASlideRunsAtFourTimesTheStepSpeedThenSpendsOneBoostStep) {
 }
 
 TEST_F(Movement, ASlamLandingOpensTheSuperJumpWindowThenTheExtraWindow) {
-    Box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+    Box(world, "Floor", {0, -5, 0}, {400, 10, 400});
     PlayerRig p(world, {0, 40, 0});
     Step(30);  // well past the grace time, far above the floor
     p.Hold(GamepadButton::East);
@@ -178,23 +179,23 @@ TEST_F(Movement, ASlamLandingOpensTheSuperJumpWindowThenTheExtraWindow) {
     EXPECT_EQ(p.nm->slamForce, 0) << "the slam's strength is gone after both windows";
 }
 
-TEST_F(Movement, TheSlamShockwaveNeedsTwoHundredStamina) {
+TEST_F(Movement, TheSlamShockwaveNeedsTwoHundredStaminaWhenTheWindowCloses) {
     for (float stamina : {200.0f, 199.0f}) {
         testing_support::TestWorld w;
-        Box(w, "Floor", {0, -0.5f, 0}, {400, 1, 400});
-        PlayerRig p(w, {0, 40, 0});
+        PlayerRig p(w, {0, 50, 0});
         engine::GameObject* wave = w.Make("Wave", {0, -500, 0});
         wave->SetActive(false);
         engine::GameObject* fail = w.Make("Fail", {0, -500, 0});
         fail->SetActive(false);
         p.gc->shockwave = wave;
         p.nm->staminaFailSound = fail;
-        w.Step(30, kStep);
-        p.Hold(GamepadButton::East);  // held through the landing
         w.Step(1, kStep);
-        ASSERT_TRUE(w.StepUntil([&] { return p.gc->superJumpChance > 0; }, 60, kStep));
+        // The last frame of the super-jump window, with the slide key held since the slam.
+        p.gc->superJumpChance = kStep / 2;
+        p.nm->stillHolding = true;
+        p.nm->slamForce = 2;
         p.nm->boostCharge = stamina;
-        ASSERT_TRUE(w.StepUntil([&] { return p.gc->extraJumpChance > 0; }, 10, kStep));
+        p.gc->Update();
         int waves = 0, fails = 0;
         for (auto& go : engine::Engine::current().objects()) {
             if (!go) continue;
@@ -203,7 +204,9 @@ TEST_F(Movement, TheSlamShockwaveNeedsTwoHundredStamina) {
         }
         EXPECT_EQ(waves, stamina >= 200 ? 1 : 0) << stamina;
         EXPECT_EQ(fails, stamina >= 200 ? 0 : 1) << stamina;
-        EXPECT_NEAR(p.nm->boostCharge, stamina >= 200 ? 0 : stamina, 1.0f) << stamina;
+        EXPECT_FLOAT_EQ(p.nm->boostCharge, stamina >= 200 ? 0 : stamina) << stamina;
+        EXPECT_FLOAT_EQ(p.gc->extraJumpChance, GroundCheck::kExtraJumpWindow);
+        EXPECT_FALSE(p.nm->stillHolding);
     }
 }
 
@@ -222,7 +225,7 @@ TEST_F(Movement, ASlamTooSoonAfterLeavingTheGroundOnlyCancelsTheDash) {
 struct Shaft : Movement {
     // Two walls 3 units apart on either side of x = 0.
     void Build() {
-        Box(world, "Floor", {0, -0.5f, 0}, {400, 1, 400});
+        Box(world, "Floor", {0, -5, 0}, {400, 10, 400});
         Box(world, "Left wall", {-2.0f, 20, 0}, {1, 40, 10});
         Box(world, "Right wall", {2.0f, 20, 0}, {1, 40, 10});
     }

@@ -46,6 +46,7 @@ struct PlayerRig {
         auto* capsule = root->AddComponent<engine::CapsuleCollider>();
         capsule->SetRadius(0.5f);
         capsule->SetHeight(3.5f);
+        capsule->SetFriction(0);  // the body's own rules set its speed, not the floor
 
         engine::GameObject* feetObj = w.Make("GroundCheck");
         feetObj->transform()->SetParent(root->transform(), false);

@@ -1,7 +1,7 @@
 // Presents the keyboard and mouse as a gamepad, so a desktop player drives the same input
 // layer a phone or a pad does: each physical key presses the gamepad control its key code
 // stands for, and the mouse's motion moves the right stick (the look delta). Runs right
-// after the devices latch each frame; the game executable installs it.
+// after the devices latch each frame; the input manager installs it when it wakes.
 #pragma once
 #include "engine/scene/Engine.h"
 

@@ -1,5 +1,6 @@
 #include "player/input/InputManager.h"
 #include "engine/prefs/Prefs.h"
+#include "player/input/DesktopGamepad.h"
 #include "player/input/KeyCode.h"
 
 namespace game {
@@ -21,6 +22,8 @@ const ActionBinding kActionBindings[13] = {
 };
 
 void InputManager::Awake() {
+    // Wherever the game reads its bindings, a desktop keyboard and mouse play as the gamepad.
+    DesktopGamepad::Install();
     ScrOn = engine::Prefs::GetInt("ScrOn", 1) == 1;
     ScrWep = engine::Prefs::GetInt("ScrWep", 1) == 1;
     ScrVar = engine::Prefs::GetInt("ScrVar", 0) == 1;
