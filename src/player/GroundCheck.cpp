@@ -37,6 +37,8 @@ bool GroundCheck::IsGround(const engine::Collider& other) const {
 // The slam windows close here, and the shockwave fires when the slide key is still held.
 void GroundCheck::Update() {
     const float dt = engine::Time::deltaTime;
+    // The extra window opened this frame starts counting next frame, so it lasts its full length.
+    const bool extraWasOpen = extraJumpChance > 0;
     if (superJumpChance > 0) {
         superJumpChance -= dt;
         // A countdown by frame time lands below zero, not on it: close at zero or below.
@@ -47,7 +49,7 @@ void GroundCheck::Update() {
             if (nmov) nmov->stillHolding = false;
         }
     }
-    if (extraJumpChance > 0) {
+    if (extraWasOpen) {
         extraJumpChance -= dt;
         if (extraJumpChance <= 0) {
             extraJumpChance = 0;

@@ -18,7 +18,9 @@ inline engine::GameObject* Box(testing_support::TestWorld& w, const char* name, 
                                engine::Vector3 size, int layer = game::layer::Environment) {
     engine::GameObject* go = w.Make(name, center);
     go->SetLayer(layer);
-    go->AddComponent<engine::BoxCollider>()->SetSize(size);
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetSize(size);
+    box->SetFriction(0);
     return go;
 }
 
@@ -52,7 +54,7 @@ struct PlayerRig {
         feetObj->transform()->SetParent(root->transform(), false);
         feetObj->transform()->SetLocalPosition({0, -1.75f, 0});
         auto* feetBox = feetObj->AddComponent<engine::BoxCollider>();
-        feetBox->SetSize({0.9f, 0.3f, 0.9f});
+        feetBox->SetSize({0.6f, 0.3f, 0.6f});  // inside the capsule, so walls are not ground
         feetBox->SetTrigger(true);
         gc = feetObj->AddComponent<game::GroundCheck>();
 
