@@ -1,15 +1,195 @@
-// The game executable: opens the game window, or with --headless runs the demo without one.
+// The game executable: parses the command line, loads the start scene and runs the frame
+// loop, in a window where a display exists or headless where none does (or when asked).
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/DataLibrary.h"
+#include "engine/data/SceneManager.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The scene a plain start opens; the sample level until the menus exist.
+constexpr const char* kStartScene = "Level 0-1";
+// Headless runs step a fixed frame time so that every run of the same input is the same.
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+// Seed of headless runs that name none, for the same reason.
+constexpr uint64_t kHeadlessSeed = 1;
+
+const char* const kUsage =
+    "usage: game [options]\n"
+    "  --headless       run without a window (also the case when no display exists)\n"
+    "  --scene NAME     start in the scene NAME (default \"Level 0-1\")\n"
+    "  --frames N       run N frames, then quit (headless runs otherwise go on until Ctrl-C)\n"
+    "  --data DIR       read the game's data from DIR\n"
+    "  --user-dir DIR   keep settings and saves in DIR\n"
+    "  --seed N         seed the random source with N\n"
+    "  --input FILE     play scripted input from FILE\n"
+    "  --help           show this text\n";
+
+struct Options {
     bool headless = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-    engine::Engine e;
-    for (int i = 0; i < 60; ++i) e.Frame(1.0f / 60.0f);
-    engine::Log::Info(headless ? "headless run finished" : "run finished");
+    std::string scene = kStartScene;
+    long long frames = -1;  // -1: until asked to stop
+    std::string dataDir;
+    std::string userDir;
+    std::string inputFile;
+    bool seedGiven = false;
+    uint64_t seed = 0;
+};
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int) { stopRequested = 1; }
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// 0: run; 1: stop with success (--help); 2: stop with a usage error.
+int ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "error: %s needs a value\n%s", argv[i], kUsage);
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 1;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--scene") {
+            if (!value(o.scene)) return 2;
+        } else if (arg == "--frames") {
+            if (!value(v)) return 2;
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                std::fprintf(stderr, "error: --frames takes a whole number of frames, not \"%s\"\n", v.c_str());
+                return 2;
+            }
+        } else if (arg == "--data") {
+            if (!value(o.dataDir)) return 2;
+        } else if (arg == "--user-dir") {
+            if (!value(o.userDir)) return 2;
+        } else if (arg == "--seed") {
+            if (!value(v)) return 2;
+            if (!ParseNumber(v, o.seed)) {
+                std::fprintf(stderr, "error: --seed takes a whole number, not \"%s\"\n", v.c_str());
+                return 2;
+            }
+            o.seedGiven = true;
+        } else if (arg == "--input") {
+            if (!value(o.inputFile)) return 2;
+        } else {
+            std::fprintf(stderr, "error: unknown option \"%s\"\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+bool ShouldStop(engine::Engine& e, long long frame, const Options& o) {
+    return stopRequested || e.quitRequested || (o.frames >= 0 && frame >= o.frames);
+}
+
+// The headless loop: fixed frame time; held to real time (or the frame cap) when it runs
+// until stopped, as fast as it can when a frame count is given.
+long long RunHeadless(engine::Engine& e, const Options& o) {
+    using Clock = std::chrono::steady_clock;
+    const bool paced = o.frames < 0;
+    const int fps = engine::Screen::targetFrameRate() > 0 ? engine::Screen::targetFrameRate() : 60;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto next = Clock::now();
+    long long frame = 0;
+    while (!ShouldStop(e, frame, o)) {
+        e.Frame(kHeadlessFrameSeconds);
+        ++frame;
+        if (paced) {
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return frame;
+}
+
+// The windowed loop. The window does not exist yet, so this runs the headless loop; the
+// window module replaces the body (open the window, pump events, present each frame).
+long long RunWindowed(engine::Engine& e, const Options& o) {
+    engine::Log::Info("no window backend is built in yet; running headless");
+    return RunHeadless(e, o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (int rc = ParseOptions(argc, argv, o); rc != 0) return rc == 1 ? 0 : 2;
+
+    if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
+    if (!o.userDir.empty()) engine::Paths::SetUserDir(o.userDir);
+    const bool headless = o.headless || !DisplayAvailable();
+    if (!o.headless && headless) engine::Log::Info("no display found: running headless");
+
+    if (!engine::Files::IsDirectory(engine::Paths::DataDir())) {
+        engine::Log::Error("the data folder " + engine::Paths::DataDir() + " does not exist (see --data)");
+        return 1;
+    }
+    if (!o.inputFile.empty()) {
+        if (!engine::Files::Exists(o.inputFile)) {
+            engine::Log::Error("the input script " + o.inputFile + " does not exist");
+            return 1;
+        }
+        engine::Log::Info("scripted input is not supported yet; ignoring " + o.inputFile);
+    }
+
+    uint64_t seed = o.seedGiven ? o.seed
+                    : headless  ? kHeadlessSeed
+                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Random::InitState(seed);
+    engine::Prefs::Open(engine::Paths::SettingsFile());
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    long long frames = 0;
+    {
+        engine::Engine e;
+        e.GetModule<engine::PrefsAutosave>();
+        engine::SceneManager& scenes = engine::SceneManager::Get();
+        if (!scenes.LoadSceneNow(o.scene)) {
+            engine::Log::Error("cannot start: scene \"" + o.scene + "\" did not load");
+            return 1;
+        }
+        engine::Log::Info("running \"" + o.scene + "\"" + (headless ? " headless" : "") +
+                          (o.frames < 0 ? " (Ctrl-C to stop)" : ""));
+        frames = headless ? RunHeadless(e, o) : RunWindowed(e, o);
+        if (!e.quitRequested) e.Quit();
+    }
+    engine::Prefs::Flush();
+    engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
     return 0;
 }

@@ -89,7 +89,10 @@ struct NextFixedStep {
     void await_resume() const noexcept {}
 };
 
+// Until and Await have constructors on purpose: GCC 12 destroys an aggregate-initialised
+// temporary of a co_await expression twice, which frees what they hold.
 struct Until {
+    Until(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(Routine::Handle h) const;
@@ -108,6 +111,7 @@ public:
 };
 
 struct Await {
+    Await(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept { return !operation || operation->isDone; }
     void await_suspend(Routine::Handle h) const;

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/World.h"
 
@@ -18,6 +20,8 @@ public:
     explicit TestWorld(uint64_t seed = 12345) {
         engine::Random::InitState(seed);
         engine::Log::SetQuiet(true);
+        // Every test starts from empty settings and never touches the player's file.
+        engine::Prefs::OpenInMemory();
     }
     ~TestWorld() { engine::Log::SetQuiet(false); }
 
@@ -32,6 +36,13 @@ public:
     template <class T>
     T* MakeWith(const std::string& name = "GameObject", engine::Vector3 position = engine::Vector3::zero()) {
         return Make(name, position)->AddComponent<T>();
+    }
+
+    // Loads a scene document given as JSON text in place of the running scene (or beside
+    // it); null when it has errors, which are logged.
+    engine::Scene* LoadScene(const std::string& json, const std::string& name = "Test",
+                             engine::LoadSceneMode mode = engine::LoadSceneMode::Single) {
+        return engine::SceneManager::Get().LoadSceneFromText(name, json, mode);
     }
 
     void Step(int frames = 1, float dt = kFrame) {

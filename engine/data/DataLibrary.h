@@ -1,0 +1,63 @@
+// The data folder as the running engine sees it: the build list, the templates loaded into
+// the dormant template scene, and the assets loaded so far. Scene loading and Resources
+// share it so that a template or an asset is read once per engine.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "engine/scene/Engine.h"
+
+namespace engine {
+
+class Asset;
+
+class DataLibrary : public Module {
+public:
+    static DataLibrary& Get();  // of the current engine
+
+    // The folder that scene, template and asset paths are under; Paths::DataDir() unless
+    // set. Changing it forgets the build list (templates and assets already loaded stay).
+    const std::string& root() const;
+    void SetRoot(const std::string& dir);
+
+    // Scene names in build order, read from build.json on first use.
+    const std::vector<std::string>& buildList() const;
+    int BuildIndexOf(const std::string& sceneName) const;  // -1 when absent
+    std::string SceneFile(const std::string& sceneName) const;  // relative to root()
+
+    // A template by name ("enemies/Zombie" is templates/enemies/Zombie.json): its dormant
+    // root object, loaded on first use. Null with the reasons in errors when it cannot be.
+    // forInstance is false for a field that only points at the template: such a reference
+    // may point at a template that is still being built (a template that spawns itself).
+    GameObject* GetTemplate(const std::string& name, std::vector<std::string>& errors, bool forInstance = true);
+
+    // The asset of a type at a path, loaded once; null with the reason in error.
+    std::shared_ptr<Asset> GetAsset(const std::string& assetType, const std::string& path, std::string& error);
+
+    // True when path is a plain relative path that stays inside the data folder.
+    static bool IsSafeRelativePath(const std::string& path);
+
+    // A load that fails takes back every template it loaded, so that nothing half-built or
+    // pointing at destroyed objects stays in the library. Loads nest.
+    void BeginLoad();
+    void EndLoad(bool succeeded);
+
+private:
+    struct TemplateEntry {
+        Ref<GameObject> root;
+        bool building = false;
+    };
+    mutable std::string root_;
+    mutable bool buildListRead_ = false;
+    mutable std::vector<std::string> buildList_;
+    std::map<std::string, TemplateEntry> templates_;
+    std::map<std::string, std::shared_ptr<Asset>> assets_;
+    std::vector<std::string> loadedInThisLoad_;
+    int loadDepth_ = 0;
+
+    friend class SceneBuilder;
+    void SetTemplateRoot(const std::string& name, GameObject* root);
+};
+
+}  // namespace engine
