@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include "weapons/SlotsFixture.h"
+
+namespace {
+
+using weapons_test::SlotsFixture;
+
+TEST_F(SlotsFixture, StartTakesTheStoredSlotWithoutDrawingIt) {
+    Build({2, 1});
+    EXPECT_EQ(Current(), "w1.0");
+    EXPECT_FALSE(W(1, 0)->activeSelf());  // drawing is the activator's job
+    EXPECT_FALSE(gc->noWeapons);
+    EXPECT_EQ(gc->allWeapons.size(), 3u);
+    for (float f : gc->weaponFreshnesses) EXPECT_FLOAT_EQ(f, 10);
+    gc->YesWeapon();
+    EXPECT_TRUE(W(1, 0)->activeSelf());
+}
+
+TEST_F(SlotsFixture, TheCurrentSlotStepsThroughItsVariationsAndWraps) {
+    Build({3, 1});
+    gc->YesWeapon();
+    gc->SwitchWeapon(1, gc->Slot(1), false);
+    EXPECT_EQ(Current(), "w1.1");
+    EXPECT_FALSE(W(1, 0)->activeSelf());
+    EXPECT_EQ(gc->lastUsedSlot, 1);  // first switch records the pair it left
+    EXPECT_EQ(gc->lastUsedVariation, 0);
+    gc->SwitchWeapon(1, gc->Slot(1), false);
+    EXPECT_EQ(Current(), "w1.2");
+    EXPECT_EQ(gc->lastUsedVariation, 0);  // only recorded while none was
+    gc->SwitchWeapon(1, gc->Slot(1), false);
+    EXPECT_EQ(Current(), "w1.0");
+    EXPECT_EQ(gc->lastUsedVariation, 0);  // two slots hold weapons: wrapping records nothing
+}
+
+TEST_F(SlotsFixture, AnotherSlotStartsAtItsFirstVariationAndTheLastUsedKeySwapsBack) {
+    Build({2, 2});
+    gc->YesWeapon();
+    gc->SwitchWeapon(1, gc->Slot(1), false);
+    gc->SwitchWeapon(2, gc->Slot(2), false);
+    EXPECT_EQ(Current(), "w2.0");
+    EXPECT_EQ(gc->lastUsedSlot, 1);
+    EXPECT_EQ(gc->lastUsedVariation, 1);
+    gc->SwitchWeapon(gc->lastUsedSlot, gc->Slot(gc->lastUsedSlot), true);
+    EXPECT_EQ(Current(), "w1.1");
+    EXPECT_EQ(gc->lastUsedSlot, 2);
+    EXPECT_EQ(gc->lastUsedVariation, 0);
+}
+
+TEST_F(SlotsFixture, TheLastUsedKeyWithItsSlotEmptiedStepsBackWithinTheCurrentSlot) {
+    Build({3, 1});
+    gc->YesWeapon();
+    gc->SwitchWeapon(2, gc->Slot(2), false);
+    gc->SwitchWeapon(1, gc->Slot(1), false);  // back on w1.0, last used w2.0
+    gc->slot2.clear();                        // a shop change took it away
+    gc->UpdateWeaponList();
+    gc->SwitchWeapon(gc->lastUsedSlot, gc->Slot(gc->lastUsedSlot), true);
+    EXPECT_EQ(Current(), "w1.2");  // from variation 0, the slot's last one
+    gc->SwitchWeapon(gc->lastUsedSlot, gc->Slot(gc->lastUsedSlot), true);
+    EXPECT_EQ(Current(), "w1.0");  // the pair it left is now the last used one
+}
+
+TEST_F(SlotsFixture, AForcedSwitchFindsTheWeaponByNameAndLeavesTheLastUsedPairAlone) {
+    Build({2, 2});
+    gc->YesWeapon();
+    engine::GameObject* stranger = world.Make("w2");
+    W(2, 1)->SetName("w2(Clone)");
+    gc->ForceWeapon(stranger);
+    EXPECT_EQ(Current(), "w2(Clone)");
+    EXPECT_EQ(gc->currentSlot, 2);
+    EXPECT_EQ(gc->currentVariation, 1);
+    EXPECT_EQ(gc->lastUsedSlot, game::GunControl::kNoSlot);
+    EXPECT_FALSE(W(1, 0)->activeSelf());
+}
+
+TEST_F(SlotsFixture, HeldWeaponsWearAndRestedOnesRecoverEachPhysicsStep) {
+    Build({1, 1});
+    gc->YesWeapon();
+    world.Step(50);  // 0.83 s at 0.02 s per step: 41 or 42 steps
+    const int steps = world.engine().fixedStepCount();
+    EXPECT_NEAR(gc->FreshnessOf(W(1, 0)), 10 - 0.015f * steps, 1e-3f);
+    EXPECT_NEAR(gc->FreshnessOf(W(2, 0)), 10 + 0.01f * steps, 1e-3f);
+}
+
+TEST_F(SlotsFixture, DrawingARestedWeaponPaysTheFreshBonusUntilItWearsBelow10) {
+    Build({1, 1});
+    gc->YesWeapon();
+    gc->weaponFreshnesses[1] = 15.5f;
+    gc->SwitchWeapon(2, gc->Slot(2), false);
+    EXPECT_TRUE(hud->freshWeapon);
+    EXPECT_TRUE(freshMark->activeSelf());
+    gc->weaponFreshnesses[1] = 10.01f;
+    world.Step(2);
+    EXPECT_FALSE(hud->freshWeapon);
+    EXPECT_FALSE(freshMark->activeSelf());
+    gc->SwitchWeapon(1, gc->Slot(1), false);  // 10 is not fresh
+    EXPECT_FALSE(hud->freshWeapon);
+}
+
+TEST_F(SlotsFixture, ARebuildResetsEveryFreshnessTo10) {
+    Build({1, 1});
+    gc->weaponFreshnesses = {3, 19};
+    gc->UpdateWeaponList();
+    for (float f : gc->weaponFreshnesses) EXPECT_FLOAT_EQ(f, 10);
+}
+
+TEST_F(SlotsFixture, HolsteringStopsTheSlotsAndUnholsteringFindsAFilledSlot) {
+    Build({0, 0, 1, 0, 1});
+    gc->currentSlot = 4;  // stored slot emptied since
+    gc->YesWeapon();
+    EXPECT_EQ(Current(), "w3.0");  // the nearest filled slot below
+    EXPECT_TRUE(gc->activated);
+    gc->NoWeapon();
+    EXPECT_FALSE(gc->activated);
+    EXPECT_FALSE(W(3, 0)->activeSelf());
+    EXPECT_EQ(gc->rememberedSlot, 3);
+    gc->currentSlot = 1;
+    gc->YesWeapon();
+    EXPECT_EQ(Current(), "w3.0");  // none below: the lowest above
+}
+
+TEST_F(SlotsFixture, WithNoWeaponsUnholsteringChoosesNothing) {
+    Build({});
+    gc->YesWeapon();
+    EXPECT_TRUE(gc->noWeapons);
+    EXPECT_EQ(Current(), "none");
+}
+
+TEST_F(SlotsFixture, TheHeadShotComboRunsOutAfterItsTime) {
+    Build({1});
+    gc->headshots = 2;
+    gc->headShotComboTime = 0.5f;
+    world.StepSeconds(0.45f);
+    EXPECT_EQ(gc->headshots, 2);
+    world.StepSeconds(0.1f);
+    EXPECT_EQ(gc->headshots, 0);
+}
+
+}  // namespace
