@@ -2,6 +2,7 @@
 #include "weapons/GunControl.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "progress/hud/StyleHUD.h"
@@ -40,10 +41,10 @@ WeaponList* GunControl::Slot(int n) {
 
 void GunControl::Start() {
     FindInput();
-    currentVariation = StoredInt("CurVar", 0);
-    currentSlot = StoredInt("CurSlo", 1);
-    lastUsedVariation = StoredInt("LasVar", kNoSlot);
-    lastUsedSlot = StoredInt("LasSlo", kNoSlot);
+    currentVariation = engine::Prefs::GetInt("CurVar", 0);
+    currentSlot = engine::Prefs::GetInt("CurSlo", 1);
+    lastUsedVariation = engine::Prefs::GetInt("LasVar", kNoSlot);
+    lastUsedSlot = engine::Prefs::GetInt("LasSlo", kNoSlot);
     if (currentSlot <= 0) currentSlot = 1;
 
     RebuildWeaponList();
@@ -226,7 +227,7 @@ void GunControl::RebuildWeaponList() {
 void GunControl::UpdateWeaponList(bool firstTime) {
     RebuildWeaponList();
     if (gunPanel.empty()) return;
-    const bool show = !noWeapons && StoredInt("WeaIco", 1) != 0;
+    const bool show = !noWeapons && engine::Prefs::GetInt("WeaIco", 1) != 0;
     if (show) {
         if (!whud) FindMainIcon();
         ShowIcon();
@@ -293,10 +294,10 @@ void GunControl::SwitchWeapon(int target, WeaponList* slot, bool lastUsed) {
             SetActive(shud->freshWeaponObj.get(), true);
         }
         PlaySwitchSound();
-        StoreInt("CurVar", currentVariation);
-        StoreInt("CurSlo", currentSlot);
-        StoreInt("LasVar", lastUsedVariation);
-        StoreInt("LasSlo", lastUsedSlot);
+        engine::Prefs::SetInt("CurVar", currentVariation);
+        engine::Prefs::SetInt("CurSlo", currentSlot);
+        engine::Prefs::SetInt("LasVar", lastUsedVariation);
+        engine::Prefs::SetInt("LasSlo", lastUsedSlot);
     }
     ShowIcon();
 }
@@ -380,8 +381,6 @@ bool GunControl::KeyDown(int) { return false; }
 bool GunControl::ActionDown(const char*) { return false; }
 GunControl::WheelSettings GunControl::ReadWheelSettings() { return {}; }
 float GunControl::WheelAxis() { return 0; }
-int GunControl::StoredInt(const char*, int fallback) { return fallback; }
-void GunControl::StoreInt(const char*, int) {}
 void GunControl::PlaySwitchSound() {}
 void GunControl::FindMainIcon() {}
 void GunControl::ShowIcon() {}

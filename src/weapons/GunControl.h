@@ -83,8 +83,6 @@ private:
     bool ActionDown(const char* action);
     WheelSettings ReadWheelSettings();
     float WheelAxis();
-    int StoredInt(const char* key, int fallback);
-    void StoreInt(const char* key, int value);
     void PlaySwitchSound();
     void FindMainIcon();
     void ShowIcon();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/prefs/Prefs.h"
 #include "weapons/SlotsFixture.h"
 
 namespace {
@@ -40,6 +41,8 @@ TEST_F(SlotsFixture, AnotherSlotStartsAtItsFirstVariationAndTheLastUsedKeySwapsB
     EXPECT_EQ(Current(), "w2.0");
     EXPECT_EQ(gc->lastUsedSlot, 1);
     EXPECT_EQ(gc->lastUsedVariation, 1);
+    EXPECT_EQ(engine::Prefs::GetInt("CurSlo", 0), 2);  // the pair survives level changes
+    EXPECT_EQ(engine::Prefs::GetInt("LasVar", 0), 1);
     gc->SwitchWeapon(gc->lastUsedSlot, gc->Slot(gc->lastUsedSlot), true);
     EXPECT_EQ(Current(), "w1.1");
     EXPECT_EQ(gc->lastUsedSlot, 2);
@@ -66,6 +69,7 @@ TEST_F(SlotsFixture, AForcedSwitchFindsTheWeaponByNameAndLeavesTheLastUsedPairAl
     W(2, 1)->SetName("w2(Clone)");
     gc->ForceWeapon(stranger);
     EXPECT_EQ(Current(), "w2(Clone)");
+    EXPECT_EQ(engine::Prefs::GetInt("CurSlo", 0), 0);  // forced switches are not remembered
     EXPECT_EQ(gc->currentSlot, 2);
     EXPECT_EQ(gc->currentVariation, 1);
     EXPECT_EQ(gc->lastUsedSlot, game::GunControl::kNoSlot);

@@ -1,0 +1,43 @@
+// NavMeshSurface: gathers the scene's static geometry on its layers and builds the mesh.
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/core/Log.h"
+#include "engine/nav/Navigation.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void NavMeshSurface::Describe(Schema<NavMeshSurface>& s) {
+    s.field("layerMask", &NavMeshSurface::layerMask)
+        .field("buildOnStart", &NavMeshSurface::buildOnStart)
+        .field("agentRadius", &NavMeshSurface::agentRadius)
+        .field("agentHeight", &NavMeshSurface::agentHeight)
+        .field("agentClimb", &NavMeshSurface::agentClimb)
+        .field("agentSlope", &NavMeshSurface::agentSlope)
+        .op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+}
+ENGINE_REGISTER(NavMeshSurface);
+
+void NavMeshSurface::Start() {
+    if (buildOnStart) BuildNavMesh();
+}
+
+// Static colliders come from physics; until it offers them the surface has nothing to read.
+static void CollectStaticGeometry(LayerMask layers, NavMeshTriangles& out) {}
+
+bool NavMeshSurface::BuildNavMesh() {
+    NavMeshTriangles geometry;
+    int mask = 0;
+    for (NavMeshSurface* s : FindObjectsOfType<NavMeshSurface>())
+        if (s->isActiveAndEnabled()) mask |= s->layerMask.value;
+    CollectStaticGeometry(mask, geometry);
+    NavMeshBuildSettings settings;
+    settings.agentRadius = agentRadius;
+    settings.agentHeight = agentHeight;
+    settings.agentClimb = agentClimb;
+    settings.agentSlope = agentSlope;
+    bool ok = Navigation::Get().Build(geometry, settings);
+    if (!ok) Log::Warning("NavMeshSurface on \"" + gameObject()->name() + "\": no navigation mesh was built");
+    return ok;
+}
+
+}  // namespace engine

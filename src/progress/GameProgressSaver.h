@@ -1,0 +1,25 @@
+// The progress store that the weapons, the shop and the menus ask about owned gear and
+// money. Its queries answer fixed values that unlock everything; each answer is logged as
+// a failed load and reported to the progress checker, as every store query is.
+#pragma once
+#include <string>
+
+namespace game {
+
+class GameProgressSaver {
+public:
+    static constexpr int kMoney = 999999999;
+
+    static int GetMoney();
+    // 1 for each of the nineteen gear codes, 0 for any other text.
+    static int CheckGear(const std::string& gear);
+    // Equips every owned weapon variation in the settings (the arm codes are left alone).
+    static void LoadGear();
+
+    static bool IsGearCode(const std::string& gear);
+
+private:
+    static void ReportLoadFailure();
+};
+
+}  // namespace game
