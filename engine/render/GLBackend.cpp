@@ -318,8 +318,8 @@ public:
     ~GLBackend() override;
     bool draws() const override { return true; }
     void Render(RenderSystem& rs) override;
-    bool ReadScreen(Image& out) override;
-    bool ReadTexture(const RenderTexture& target, Image& out) override;
+    bool ReadScreen(PixelImage& out) override;
+    bool ReadTexture(const RenderTexture& target, PixelImage& out) override;
 
 private:
     struct Item {
@@ -344,7 +344,7 @@ private:
     void DrawSprite(SpriteRenderer& s);
     void DrawOverlay(RenderSystem& rs);
     void Present();
-    bool ReadFramebuffer(GLuint fbo, int w, int h, Image& out);
+    bool ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out);
 
     std::shared_ptr<Token> token_ = std::make_shared<Token>();
     void ApplyColorPrecision();
@@ -956,7 +956,7 @@ void GLBackend::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GLBackend::ReadFramebuffer(GLuint fbo, int w, int h, Image& out) {
+bool GLBackend::ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out) {
     out.width = w;
     out.height = h;
     out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
@@ -969,12 +969,12 @@ bool GLBackend::ReadFramebuffer(GLuint fbo, int w, int h, Image& out) {
     return true;
 }
 
-bool GLBackend::ReadScreen(Image& out) {
+bool GLBackend::ReadScreen(PixelImage& out) {
     if (!drewFrame_) return false;
     return ReadFramebuffer(screenFbo_, screenW_, screenH_, out);
 }
 
-bool GLBackend::ReadTexture(const RenderTexture& target, Image& out) {
+bool GLBackend::ReadTexture(const RenderTexture& target, PixelImage& out) {
     auto* g = dynamic_cast<GlTexture*>(target.gpu.get());
     if (!g || !g->fbo || g->owner.lock() != token_) return false;
     return ReadFramebuffer(g->fbo, target.width(), target.height(), out);

@@ -28,9 +28,9 @@ protected:
         Shader::ClearGlobals();
         gl.Close();
     }
-    Image Frame(int frames = 1) {
+    PixelImage Frame(int frames = 1) {
         world.Step(frames);
-        Image img;
+        PixelImage img;
         EXPECT_TRUE(RenderSystem::Get().ReadScreen(img));
         return img;
     }
@@ -50,7 +50,7 @@ protected:
 }  // namespace
 
 TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
-    Image img = Frame(30);
+    PixelImage img = Frame(30);
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
 
@@ -72,7 +72,7 @@ TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
     std::string path = ::testing::TempDir() + "sample_scene.png";
     ASSERT_TRUE(RenderSystem::Get().SaveScreenshot(path));
     if (const char* keep = std::getenv("KEEP_SCREENSHOT")) RenderSystem::Get().SaveScreenshot(keep);
-    Image back = Image::LoadPNG(path);
+    PixelImage back = PixelImage::LoadPNG(path);
     ASSERT_EQ(back.width, img.width);
     EXPECT_EQ(back.rgba, img.rgba) << "the PNG holds the picture as drawn, bottom row last";
     std::remove(path.c_str());
@@ -83,7 +83,7 @@ TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
     EXPECT_GT(lit.r, lit.g + 0.2f) << "the box is red";
     scene.sun->SetEnabled(false);
     for (Light* l : RenderSystem::Get().lights()) l->SetEnabled(false);
-    Image dark = Frame(1);
+    PixelImage dark = Frame(1);
     Color unlit = dark.ColorAt(static_cast<int>(face.x), static_cast<int>(face.y));
     EXPECT_GT(lit.r, unlit.r + 0.15f) << "lights brighten the box";
 
@@ -126,7 +126,7 @@ TEST_F(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
     presenter->clearFlags = CameraClearFlags::SolidColor;
     presenter->backgroundColor = Color::magenta();
 
-    Image img = Frame(20);
+    PixelImage img = Frame(20);
     int mismatched = 0, magenta = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
@@ -138,7 +138,7 @@ TEST_F(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
     EXPECT_EQ(mismatched, 0) << "every 8×8 block is one colour";
     EXPECT_EQ(magenta, 0) << "the quad fills the view";
 
-    Image small;
+    PixelImage small;
     ASSERT_TRUE(RenderSystem::Get().ReadTexture(*target, small));
     EXPECT_EQ(small.width, 160);
     const uint8_t* a = small.At(80, 45);
@@ -148,7 +148,7 @@ TEST_F(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
 
 TEST_F(Picture, ColourPrecisionLeavesOnlyItsLevels) {
     Shader::SetGlobalInt("_ColorPrecision", 4);
-    Image img = Frame(2);
+    PixelImage img = Frame(2);
     std::set<int> levels;
     for (int y = 0; y < img.height; y += 3)
         for (int x = 0; x < img.width; x += 3)
