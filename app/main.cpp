@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
@@ -158,13 +159,6 @@ int main(int argc, char** argv) {
         engine::Log::Error("the data folder " + engine::Paths::DataDir() + " does not exist (see --data)");
         return 1;
     }
-    if (!o.inputFile.empty()) {
-        if (!engine::Files::Exists(o.inputFile)) {
-            engine::Log::Error("the input script " + o.inputFile + " does not exist");
-            return 1;
-        }
-        engine::Log::Info("scripted input is not supported yet; ignoring " + o.inputFile);
-    }
 
     uint64_t seed = o.seedGiven ? o.seed
                     : headless  ? kHeadlessSeed
@@ -179,6 +173,10 @@ int main(int argc, char** argv) {
     {
         engine::Engine e;
         e.GetModule<engine::PrefsAutosave>();
+        if (!o.inputFile.empty() && !engine::InputSystem::Get().LoadScript(o.inputFile)) {
+            engine::Log::Error("cannot start: the input script " + o.inputFile + " did not load");
+            return 1;
+        }
         engine::SceneManager& scenes = engine::SceneManager::Get();
         if (!scenes.LoadSceneNow(o.scene)) {
             engine::Log::Error("cannot start: scene \"" + o.scene + "\" did not load");

@@ -14,8 +14,8 @@ class NullBackend : public RenderBackend {
 public:
     bool draws() const override { return false; }
     void Render(RenderSystem&) override {}
-    bool ReadScreen(Image&) override { return false; }
-    bool ReadTexture(const RenderTexture&, Image&) override { return false; }
+    bool ReadScreen(PixelImage&) override { return false; }
+    bool ReadTexture(const RenderTexture&, PixelImage&) override { return false; }
 };
 
 template <class T>
@@ -68,7 +68,7 @@ void RenderSystem::OnObjectDestroyed(GameObject& go) {
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path) {
-    Image img;
+    PixelImage img;
     if (!backend_->ReadScreen(img)) {
         Log::Error("screenshot " + path + ": nothing has been drawn (" +
                    (backend_->draws() ? "no frame finished yet" : "running without a window") + ")");

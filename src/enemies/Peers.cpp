@@ -45,10 +45,14 @@ bool Call(engine::Component* c, std::string_view op, const engine::OpArg& arg) {
     return c && c->CallOp(op, arg);
 }
 
+engine::Component* ComponentField(engine::Component* c, std::string_view name) {
+    return dynamic_cast<engine::Component*>(engine::RefFieldOf(c, name));
+}
+
 engine::Transform* TransformField(engine::Component* c, std::string_view name) {
-    if (auto* t = Field<engine::Ref<engine::Transform>>(c, name)) return t->get();
-    if (auto* g = Field<engine::Ref<engine::GameObject>>(c, name))
-        return g->get() ? g->get()->transform() : nullptr;
+    engine::Object* o = engine::RefFieldOf(c, name);
+    if (auto* go = dynamic_cast<engine::GameObject*>(o)) return go->transform();
+    if (auto* comp = dynamic_cast<engine::Component*>(o)) return comp->transform();
     return nullptr;
 }
 

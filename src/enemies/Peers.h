@@ -19,12 +19,11 @@ bool Call(engine::Component* c, std::string_view op, const engine::OpArg& arg = 
 
 template <class V>
 V* Field(engine::Component* c, std::string_view name) {
-    if (!c) return nullptr;
-    const engine::FieldInfo* f = c->type().FindField(name);
-    if (!f || f->type != &engine::detail::ValueTypeOf<V>()) return nullptr;
-    return static_cast<V*>(f->ptr(*c));
+    return engine::FieldOf<V>(c, name);
 }
 
+// A reference field holding a component of any class, or null.
+engine::Component* ComponentField(engine::Component* c, std::string_view name);
 // A field holding a transform or an object, as a transform; null when unset or absent.
 engine::Transform* TransformField(engine::Component* c, std::string_view name);
 

@@ -1,12 +1,29 @@
 #include "enemies/Style.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "progress/StyleCalculator.h"
+#include "progress/hud/StyleHUD.h"
+#include "world/Names.h"
 
 namespace game::enemystyle {
 
-// The meter lands with the progress subsystem; until then a level has no meter to feed.
-void AddPoints(int points, const std::string& pointName) {}
+namespace {
+template <class T>
+T* OnStyleObject() {
+    if (engine::GameObject* go = engine::GameObject::FindWithTag(tag::StyleHUD))
+        if (T* t = go->GetComponent<T>()) return t;
+    return engine::FindObjectOfType<T>();
+}
+}  // namespace
+
+void AddPoints(int points, const std::string& pointName) {
+    if (StyleHUD* shud = OnStyleObject<StyleHUD>()) shud->AddPoints(points, pointName);
+}
 
 void HitCalculator(const std::string& hitter, const std::string& enemyType, const std::string& hitLimb, bool dead,
-                   engine::GameObject* sender) {}
+                   engine::GameObject* sender) {
+    if (StyleCalculator* scalc = OnStyleObject<StyleCalculator>())
+        scalc->HitCalculator(hitter, enemyType, hitLimb, dead, sender);
+}
 
 }  // namespace game::enemystyle

@@ -1,0 +1,178 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include "engine/core/Log.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine {
+
+namespace {
+
+// Anything longer is almost surely a damaged header rather than a real sound: one hour of
+// 8-channel audio at 192 kHz.
+constexpr int64_t kMaxFrames = int64_t{192000} * 3600;
+constexpr int kMaxChannels = 8;
+constexpr int kMaxFrequency = 384000;
+
+uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+std::string BaseName(const std::string& path) {
+    auto slash = path.find_last_of("/\\");
+    std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = n.rfind('.');
+    return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
+                                             std::vector<float> interleaved) {
+    if (channels < 1 || channels > kMaxChannels) {
+        Log::Error("audio clip \"" + name + "\": " + std::to_string(channels) + " channels (1 to 8 allowed)");
+        return nullptr;
+    }
+    if (frequency < 1 || frequency > kMaxFrequency) {
+        Log::Error("audio clip \"" + name + "\": sample rate " + std::to_string(frequency) + " Hz is not playable");
+        return nullptr;
+    }
+    if (interleaved.size() % static_cast<size_t>(channels) != 0) {
+        Log::Error("audio clip \"" + name + "\": sample count is not a multiple of the channel count");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->assetName = std::move(name);
+    clip->channels_ = channels;
+    clip->frequency_ = frequency;
+    clip->frames_ = static_cast<int>(interleaved.size() / static_cast<size_t>(channels));
+    clip->data_ = std::move(interleaved);
+    return clip;
+}
+
+// Reads RIFF/WAVE: the fmt chunk, then the data chunk; other chunks are skipped. Every
+// length is checked against what the file holds.
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, const std::string& where) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+        Log::Error("audio file \"" + where + "\": " + why);
+        return nullptr;
+    };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return fail("not a RIFF/WAVE file");
+
+    int format = 0, channels = 0, rate = 0, bits = 0, blockAlign = 0;
+    bool haveFmt = false;
+    const uint8_t* pcm = nullptr;
+    size_t pcmBytes = 0;
+    size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const uint8_t* chunk = bytes.data() + pos;
+        size_t size = ReadU32(chunk + 4);
+        size_t avail = bytes.size() - (pos + 8);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || size > avail) return fail("fmt chunk is truncated");
+            format = ReadU16(chunk + 8);
+            channels = ReadU16(chunk + 10);
+            rate = static_cast<int>(std::min<uint32_t>(ReadU32(chunk + 12), 0x7fffffff));
+            blockAlign = ReadU16(chunk + 20);
+            bits = ReadU16(chunk + 22);
+            if (format == 0xFFFE) {  // extensible: the real format is the sub-format's first word
+                if (size < 26) return fail("extensible fmt chunk is truncated");
+                format = ReadU16(chunk + 32);
+            }
+            haveFmt = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (size > avail) {
+                Log::Warning("audio file \"" + where + "\": data chunk is cut short; playing what is there");
+                size = avail;
+            }
+            pcm = chunk + 8;
+            pcmBytes = size;
+            if (haveFmt) break;
+        }
+        if (size > avail) break;
+        pos += 8 + size + (size & 1);  // chunks are padded to even lengths
+    }
+    if (!haveFmt) return fail("no fmt chunk");
+    if (!pcm) return fail("no data chunk");
+    if (channels < 1 || channels > kMaxChannels) return fail(std::to_string(channels) + " channels (1 to 8 allowed)");
+    if (rate < 1 || rate > kMaxFrequency) return fail("sample rate " + std::to_string(rate) + " Hz is not playable");
+    const bool isFloat = format == 3;
+    if (!(format == 1 || isFloat)) return fail("sample format " + std::to_string(format) + " is not PCM or float");
+    if (isFloat ? (bits != 32 && bits != 64) : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return fail(std::to_string(bits) + "-bit samples are not supported");
+    const int bytesPerSample = bits / 8;
+    if (blockAlign != bytesPerSample * channels) return fail("block size does not match the channel count and sample size");
+
+    const size_t frames = pcmBytes / static_cast<size_t>(blockAlign);
+    if (static_cast<int64_t>(frames) > kMaxFrames) return fail("longer than one hour");
+    std::vector<float> out(frames * static_cast<size_t>(channels));
+    const uint8_t* p = pcm;
+    for (size_t i = 0; i < out.size(); ++i, p += bytesPerSample) {
+        float v = 0;
+        if (isFloat) {
+            if (bits == 32) {
+                float f;
+                std::memcpy(&f, p, 4);
+                v = f;
+            } else {
+                double d;
+                std::memcpy(&d, p, 8);
+                v = static_cast<float>(d);
+            }
+            if (!(v == v)) v = 0;  // NaN would poison the whole mix
+        } else if (bits == 8) {
+            v = (static_cast<int>(p[0]) - 128) / 128.0f;
+        } else if (bits == 16) {
+            v = static_cast<int16_t>(ReadU16(p)) / 32768.0f;
+        } else if (bits == 24) {
+            int32_t s = (p[0] << 8) | (p[1] << 16) | (static_cast<int32_t>(p[2]) << 24);
+            v = static_cast<float>(s / 256) / 8388608.0f;
+        } else {
+            v = static_cast<float>(static_cast<int32_t>(ReadU32(p)) / 2147483648.0);
+        }
+        out[i] = v;
+    }
+    return Create(BaseName(where), channels, rate, std::move(out));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, const std::string& where) {
+    if (bytes.size() > 0x7fffffff) {
+        Log::Error("audio file \"" + where + "\": too large");
+        return nullptr;
+    }
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+    if (frames < 0 || !decoded) {
+        Log::Error("audio file \"" + where + "\": not a readable Ogg Vorbis stream");
+        if (decoded) std::free(decoded);
+        return nullptr;
+    }
+    std::vector<float> out;
+    if (channels >= 1 && channels <= kMaxChannels) {
+        out.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+        for (size_t i = 0; i < out.size(); ++i) out[i] = decoded[i] / 32768.0f;
+    }
+    std::free(decoded);
+    return Create(BaseName(where), channels, rate, std::move(out));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        Log::Error("audio file \"" + filePath + "\" cannot be opened");
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::shared_ptr<AudioClip> clip;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) clip = FromOgg(bytes, filePath);
+    else clip = FromWav(bytes, filePath);
+    return clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/UiModule.h"
+
+namespace engine {
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+    UpdateRootRect(Engine::current().GetModule<UiModule>().screenSize);
+}
+
+Canvas* Canvas::Of(const Component& element) {
+    for (Transform* t = element.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::WorldSpace) return 1;
+    auto* s = GetComponent<CanvasScaler>();
+    float f = s ? s->FactorFor(Engine::current().GetModule<UiModule>().screenSize) : 1.0f;
+    return f > 0 && std::isfinite(f) ? f : 1.0f;
+}
+
+void Canvas::UpdateRootRect(Vector2 screenPixels) {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    if (!isRootCanvas()) {
+        rt->isRoot_ = false;
+        return;
+    }
+    rt->isRoot_ = true;
+    if (renderMode == RenderMode::WorldSpace) {
+        // A panel in the world keeps the size level data gives it, in its own units.
+        rt->rootRect_ = {-rt->pivot.x * rt->sizeDelta.x, -rt->pivot.y * rt->sizeDelta.y, rt->sizeDelta.x, rt->sizeDelta.y};
+        return;
+    }
+    float f = scaleFactor();
+    rt->rootRect_ = {0, 0, screenPixels.x / f, screenPixels.y / f};
+}
+
+bool Canvas::BehindView(float canvasZ) const {
+    if (renderMode == RenderMode::WorldSpace) return false;
+    return canvasZ <= -planeDistance;
+}
+
+void Canvas::Describe(Schema<Canvas>& s) {
+    s.field("renderMode", &Canvas::renderMode)
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("planeDistance", &Canvas::planeDistance)
+        .field("worldCamera", &Canvas::worldCamera);
+}
+
+float CanvasScaler::FactorFor(Vector2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    // Matching in log space keeps halfway between width and height symmetric.
+    float w = std::log2(screen.x / referenceResolution.x);
+    float h = std::log2(screen.y / referenceResolution.y);
+    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(w + (h - w) * m);
+}
+
+void CanvasScaler::Describe(Schema<CanvasScaler>& s) {
+    s.field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .field("scaleFactor", &CanvasScaler::scaleFactor)
+        .field("referenceResolution", &CanvasScaler::referenceResolution)
+        .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+}
+
+ENGINE_REGISTER(Canvas);
+ENGINE_REGISTER(CanvasScaler);
+
+}  // namespace engine

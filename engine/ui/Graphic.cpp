@@ -1,0 +1,25 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void Graphic::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+Canvas* Graphic::canvas() const { return Canvas::Of(*this); }
+
+bool Graphic::Hit(Vector2 p) const {
+    auto* rt = rectTransform();
+    return rt && rt->CanvasRect().Contains(p);
+}
+
+void Graphic::Describe(Schema<Graphic>& s) {
+    s.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+ENGINE_REGISTER(Graphic);
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The UI module: after each frame's LateUpdate it sizes the canvases to the screen, lets
+// the event system's input module turn this frame's input into pointer and navigation
+// events, runs the GUI event pass for components that read raw key and mouse events, and
+// builds the frame's draw list for the backend. Input arrives in UiInput, filled each
+// frame by the input devices' feed (or by a test script).
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+#include "engine/core/Math.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/GuiEvent.h"
+
+namespace engine {
+
+class Canvas;
+class Dropdown;
+class Graphic;
+
+struct UiTouch {
+    enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+    int fingerId = 0;
+    Vector2 position;  // screen pixels, lower-left origin
+    Phase phase = Phase::Began;
+};
+
+// One frame of input as the UI sees it.
+struct UiInput {
+    // Mouse.
+    bool mousePresent = true;
+    Vector2 mousePosition;
+    Vector2 mouseScroll;
+    bool mouseHeld[3] = {false, false, false};
+    bool mouseDown[3] = {false, false, false};  // went down this frame
+    bool mouseUp[3] = {false, false, false};    // went up this frame
+    // Locked to the centre for mouse look: the pointer-and-keyboard module then leaves the
+    // pointer alone (a module that wants it anyway unlocks around its work).
+    bool cursorLocked = false;
+    // Touches this frame.
+    std::vector<UiTouch> touches;
+    // Navigation: keyboard arrows (pointer-and-keyboard module) and gamepad stick or d-pad
+    // (gamepad-and-touch module), each -1..1.
+    Vector2 keyboardMove;
+    bool keyboardSubmit = false;  // went down this frame
+    bool keyboardCancel = false;
+    Vector2 gamepadMove;
+    bool gamepadSubmit = false;
+    bool gamepadCancel = false;
+    // Raw key and mouse-button events of the frame, in order, for the GUI event pass.
+    std::vector<GuiEvent> guiEvents;
+    bool leftShift = false, rightShift = false;
+
+    // Clears the edges (went down, went up, events) after the frame used them.
+    void EndFrame();
+};
+
+class UiModule : public Module {
+public:
+    int order() const override { return 300; }  // after audio, before anything drawn later
+    void BeginFrame() override;
+    void LateFrame() override;
+
+    Vector2 screenSize{1280, 720};  // pixels; the window's backend keeps it current
+    UiInput input;
+    // Called at the start of every frame to fill input (the devices' feed).
+    std::function<void(UiInput&)> feed;
+    // Called after the events with the frame's canvases to draw (the window's backend).
+    std::function<void(UiModule&)> draw;
+
+    // Root canvases that are active, back to front.
+    std::vector<Canvas*> SortedCanvases() const;
+    // The enabled graphics of a canvas in the order they are drawn (hierarchy order).
+    static std::vector<Graphic*> DrawOrder(const Canvas& canvas);
+
+    // The open dropdown list, which sits above every canvas while it is open.
+    Dropdown* openDropdown() const;
+    void SetOpenDropdown(Dropdown* d);
+
+    // The GUI event being handled; null outside the pass.
+    const GuiEvent* currentGuiEvent() const { return current_; }
+
+private:
+    void RunGuiPass();
+    const GuiEvent* current_ = nullptr;
+    Ref<Behaviour> openDropdown_;
+};
+
+}  // namespace engine

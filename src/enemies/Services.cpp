@@ -1,0 +1,25 @@
+#include "enemies/Services.h"
+#include "enemies/Peers.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/GameObject.h"
+#include "world/Names.h"
+
+namespace game::services {
+
+int Difficulty() { return engine::Prefs::GetInt("Diff", 2); }
+
+bool BloodOn() { return engine::Prefs::GetInt("BlOn", 1) == 1; }
+
+namespace {
+engine::Component* Music() {
+    engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager);
+    auto found = peers::InChildren(rm, "MusicManager");
+    return found.empty() ? nullptr : found.front();
+}
+}  // namespace
+
+void RequestBattleMusic() { peers::Call(Music(), "PlayBattleMusic"); }
+
+void ReleaseBattleMusic() { peers::Call(Music(), "PlayCleanMusic"); }
+
+}  // namespace game::services
