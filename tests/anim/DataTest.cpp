@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include "AnimTestSupport.h"
+#include "engine/data/Assets.h"
+#include "engine/data/DataLibrary.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -52,30 +54,34 @@ TEST(AnimData, BadControllerFilesAreRefusedSayingWhereAndWhat) {
     }
 }
 
-TEST(AnimData, ControllersAndClipFilesLoadFromDisk) {
-    const std::string dir = ::testing::TempDir();
+TEST(AnimData, LevelDataLoadsControllersAndTheirClipFilesFromTheDataFolder) {
+    TestWorld w;
+    const std::string dir = ::testing::TempDir() + "/animdata";
+    std::filesystem::create_directories(dir + "/animators/clips");
     {
-        std::ofstream clip(dir + "/Wave.json");
+        std::ofstream clip(dir + "/animators/clips/Wave.json");
         clip << R"({ "name": "Wave", "length": 0.5, "events": [ { "time": 0.25, "function": "Hit" } ] })";
-        std::ofstream ctrl(dir + "/Waver.json");
-        ctrl << R"({ "format": 1, "layers": [ { "states": [ { "name": "Wave", "clip": "Wave.json", "loop": true } ] } ] })";
+        std::ofstream ctrl(dir + "/animators/Waver.json");
+        ctrl << R"({ "format": 1, "layers": [ { "states": [
+                       { "name": "Wave", "clip": "animators/clips/Wave.json", "loop": true } ] } ] })";
     }
-    std::string error;
-    std::string text;
-    {
-        std::ifstream in(dir + "/Waver.json");
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    auto c = AnimatorController::FromJsonText(text, "Waver.json", dir, error);
-    ASSERT_TRUE(c) << error;
+    DataLibrary::Get().SetRoot(dir);
+    auto c = Assets::Load<AnimatorController>("animators/Waver.json");
+    ASSERT_TRUE(c);
     ASSERT_TRUE(c->layers[0].states[0].clip);
     EXPECT_EQ(c->layers[0].states[0].clip->name, "Wave");
-    EXPECT_FLOAT_EQ(c->layers[0].states[0].clip->length, 0.5f);
+    EXPECT_EQ(Assets::Load<AnimatorController>("animators/Waver.json"), c) << "read once";
 
-    EXPECT_EQ(AnimatorController::LoadFromFile(dir + "/NoSuchFile.json", error), nullptr);
+    GameObject* go = w.Make("Waver");
+    auto* log = go->AddComponent<animtest::EventLog>();
+    go->AddComponent<Animator>()->controller = c;
+    w.StepSeconds(1.01f);
+    EXPECT_EQ(log->Count("Hit"), 2);
+
+    std::string error;
+    EXPECT_EQ(AnimatorController::LoadFromFile(dir + "/animators/NoSuchFile.json", error), nullptr);
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
-    std::remove((dir + "/Wave.json").c_str());
-    std::remove((dir + "/Waver.json").c_str());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AnimData, CurvesMoveChildrenAndFloatsBlendedByLayerWeight) {
