@@ -346,6 +346,14 @@ void SceneBuilder::ApplyFields(const PendingFields& p) {
     for (auto& [key, value] : p.values->items()) {
         if (p.componentBlock && (key == "type" || key == "enabled")) continue;
         std::string label = p.prefix + "." + key;
+        if (key == "enabled") {
+            // An instance may switch off one of its template's behaviours.
+            auto* b = dynamic_cast<Behaviour*>(p.component);
+            if (!value.is_boolean()) Error(p.where, label, "expected true or false, got " + KindName(value));
+            else if (!b) Error(p.where, label, "only behaviours can be switched off");
+            else b->SetEnabled(value.get<bool>());
+            continue;
+        }
         const FieldInfo* f = info.FindField(key);
         if (!f) {
             Error(p.where, label, "\"" + info.name + "\" has no field \"" + key + "\"");

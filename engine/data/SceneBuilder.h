@@ -2,6 +2,21 @@
 // dormant scene within one activation batch, so no hook runs until every field and
 // reference is in place, and a document with errors can be taken down again without a
 // trace. Used by SceneManager and by DataLibrary for templates.
+//
+// A document: { "format": 1, "objects": [ object, ... ] } (a template holds one root).
+// An object: "id" (unique in the file, what references name), "name", "tag", "layer" (0-31
+// or a layer name), "active", "position", "rotation" (Euler degrees), "scale" (all local),
+// "components": [ { "type": "Door", "enabled": false, "<field>": value, ... } ], "children".
+// A template instance: { "template": "enemies/Zombie", "id", "name", "tag", "layer",
+// "active", "position", "rotation", "scale", "set": { "Zombie": { "health": 5 },
+// "Head/Zombie": { ... } } } where "Head/Zombie" is the component on the child at that path;
+// "enabled" may be set there too.
+// Field values: true/false, whole numbers (ints, enums), numbers, strings, [x, y] and
+// [x, y, z], rotations as Euler [x, y, z], colours [r, g, b] or [r, g, b, a], layer masks
+// as a number or a list of layers; objects { "ref": id } or { "template": name }, with
+// "component": "Type" to pick a component; assets as a path under data/; callback lists
+// [ { "ref": id, "component": "Type" (optional), "op": "Open", "arg": value } ]; lists of
+// any of these; null for no object or asset.
 #pragma once
 #include <map>
 #include <nlohmann/json_fwd.hpp>

@@ -19,13 +19,12 @@ constexpr float kProgressBuilt = 0.9f;
 
 SceneManager& SceneManager::Get() { return Engine::current().GetModule<SceneManager>(); }
 
-bool SceneManager::Read(const std::string& name, int& buildIndex, std::string& file, std::shared_ptr<json>& doc,
-                        bool quiet) const {
+bool SceneManager::Read(const std::string& name, int& buildIndex, std::string& file, std::shared_ptr<json>& doc) const {
     DataLibrary& lib = DataLibrary::Get();
     buildIndex = lib.BuildIndexOf(name);
     file = lib.SceneFile(name);
     auto fail = [&](const std::string& why) {
-        if (!quiet) Log::Error("scene \"" + name + "\" cannot be loaded: " + why);
+        Log::Error("scene \"" + name + "\" cannot be loaded: " + why);
         return false;
     };
     if (buildIndex < 0) return fail("it is not in the build list (build.json)");

@@ -90,8 +90,7 @@ private:
     };
 
     // Reads the scene's file; false after logging why.
-    bool Read(const std::string& name, int& buildIndex, std::string& file, std::shared_ptr<nlohmann::json>& doc,
-              bool quiet = false) const;
+    bool Read(const std::string& name, int& buildIndex, std::string& file, std::shared_ptr<nlohmann::json>& doc) const;
     // Builds the document into a new dormant scene; null after logging the errors.
     Scene* Build(const std::string& name, int buildIndex, const std::string& file, const nlohmann::json& doc);
     void Activate(Scene* scene, LoadSceneMode mode);

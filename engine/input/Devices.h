@@ -58,6 +58,8 @@ public:
     const ButtonControl& key(KeyCode k) const;
 
     void SetKey(KeyCode k, bool pressed);
+    // Lets go of every key (the window lost focus and will not see the key-ups).
+    void ReleaseAll();
     void Latch() override;
 
 private:
@@ -85,6 +87,7 @@ public:
     void AddMotion(Vector2 d);
     void AddScroll(Vector2 s);
     void SetButton(MouseButton b, bool pressed);
+    void ReleaseAll();
     void Latch() override;
 
 private:

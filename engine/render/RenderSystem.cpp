@@ -14,8 +14,8 @@ class NullBackend : public RenderBackend {
 public:
     bool draws() const override { return false; }
     void Render(RenderSystem&) override {}
-    bool ReadScreen(Image&) override { return false; }
-    bool ReadTexture(const RenderTexture&, Image&) override { return false; }
+    bool ReadScreen(PixelImage&) override { return false; }
+    bool ReadTexture(const RenderTexture&, PixelImage&) override { return false; }
 };
 
 template <class T>
@@ -50,6 +50,12 @@ void RenderSystem::SetScreenSize(int width, int height) {
 }
 
 void RenderSystem::LateFrame() {
+    // Effects may disable or destroy renderers (a particle hit calling game code), so walk a copy.
+    std::vector<Ref<Renderer>> live;
+    live.reserve(renderers_.size());
+    for (Renderer* r : renderers_) live.emplace_back(r);
+    for (auto& r : live)
+        if (Renderer* p = r.get(); p && p->isActiveAndEnabled()) p->AdvanceFrame();
     if (backend_->draws()) {
         backend_->Render(*this);
         ++framesDrawn_;
@@ -68,7 +74,7 @@ void RenderSystem::OnObjectDestroyed(GameObject& go) {
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path) {
-    Image img;
+    PixelImage img;
     if (!backend_->ReadScreen(img)) {
         Log::Error("screenshot " + path + ": nothing has been drawn (" +
                    (backend_->draws() ? "no frame finished yet" : "running without a window") + ")");

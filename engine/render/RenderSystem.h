@@ -23,8 +23,8 @@ public:
     virtual bool draws() const = 0;
     virtual void Render(RenderSystem& scene) = 0;
     // The last finished frame, as shown on screen.
-    virtual bool ReadScreen(Image& out) = 0;
-    virtual bool ReadTexture(const RenderTexture& target, Image& out) = 0;
+    virtual bool ReadScreen(PixelImage& out) = 0;
+    virtual bool ReadTexture(const RenderTexture& target, PixelImage& out) = 0;
 };
 
 std::unique_ptr<RenderBackend> CreateNullBackend();
@@ -55,8 +55,8 @@ public:
 
     // Writes the last drawn frame to a PNG; false with the reason logged.
     bool SaveScreenshot(const std::string& path);
-    bool ReadScreen(Image& out) { return backend_->ReadScreen(out); }
-    bool ReadTexture(const RenderTexture& t, Image& out) { return backend_->ReadTexture(t, out); }
+    bool ReadScreen(PixelImage& out) { return backend_->ReadScreen(out); }
+    bool ReadTexture(const RenderTexture& t, PixelImage& out) { return backend_->ReadTexture(t, out); }
     int framesDrawn() const { return framesDrawn_; }
 
     // Registration by the components themselves while enabled and active.

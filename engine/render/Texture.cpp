@@ -22,7 +22,7 @@ std::vector<uint8_t> FlipRows(const uint8_t* src, int w, int h) {
 }
 }  // namespace
 
-bool Image::SavePNG(const std::string& path) const {
+bool PixelImage::SavePNG(const std::string& path) const {
     if (empty() || rgba.size() != static_cast<size_t>(width) * height * 4) {
         Log::Error("screenshot " + path + ": there is no picture to write");
         return false;
@@ -35,8 +35,8 @@ bool Image::SavePNG(const std::string& path) const {
     return true;
 }
 
-Image Image::LoadPNG(const std::string& path) {
-    Image img;
+PixelImage PixelImage::LoadPNG(const std::string& path) {
+    PixelImage img;
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -65,13 +65,13 @@ std::shared_ptr<Texture2D> Texture2D::FromPixels(int width, int height, const ui
     return t;
 }
 
-std::shared_ptr<Texture2D> Texture2D::FromImage(const Image& img) {
+std::shared_ptr<Texture2D> Texture2D::FromImage(const PixelImage& img) {
     if (img.empty()) return nullptr;
     return FromPixels(img.width, img.height, img.rgba.data());
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadPNG(const std::string& path) {
-    auto t = FromImage(Image::LoadPNG(path));
+    auto t = FromImage(PixelImage::LoadPNG(path));
     if (t) t->path = path;
     return t;
 }

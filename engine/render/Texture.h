@@ -20,7 +20,7 @@ struct GpuResource {
 };
 
 // RGBA8 pixels, row 0 at the bottom.
-struct Image {
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     bool empty() const { return width <= 0 || height <= 0; }
@@ -33,7 +33,7 @@ struct Image {
     // Writes a PNG; false with the error logged.
     bool SavePNG(const std::string& path) const;
     // Reads a PNG; an empty image with the error logged when it cannot.
-    static Image LoadPNG(const std::string& path);
+    static PixelImage LoadPNG(const std::string& path);
 };
 
 class Texture : public Asset {
@@ -64,7 +64,7 @@ public:
     static std::shared_ptr<Texture2D> FromPixels(int width, int height, const uint8_t* rgba);
     // Null, with the error logged, when the file cannot be read.
     static std::shared_ptr<Texture2D> LoadPNG(const std::string& path);
-    static std::shared_ptr<Texture2D> FromImage(const Image& img);
+    static std::shared_ptr<Texture2D> FromImage(const PixelImage& img);
     // A shared 1×1 white texture: what an unset texture property samples.
     static const std::shared_ptr<Texture2D>& white();
 

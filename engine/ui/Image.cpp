@@ -37,7 +37,7 @@ std::vector<Image::Vertex> Image::Geometry() const {
         for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({p[i], uv(p[i])});
     };
     if (type != ImageType::Filled) {
-        quad(r.min(), r.max());
+        quad(r.position(), Vector2{r.xMax(), r.yMax()});
         return out;
     }
     const float amount = std::clamp(std::isfinite(fillAmount) ? fillAmount : 0.0f, 0.0f, 1.0f);
@@ -45,14 +45,14 @@ std::vector<Image::Vertex> Image::Geometry() const {
     const int origin = ((fillOrigin % 4) + 4) % 4;
     if (fillMethod == FillMethod::Horizontal) {
         float w = r.width * amount;
-        if (origin % 2 == 0) quad(r.min(), {r.x + w, r.y + r.height});
-        else quad({r.x + r.width - w, r.y}, r.max());
+        if (origin % 2 == 0) quad(r.position(), {r.x + w, r.y + r.height});
+        else quad({r.x + r.width - w, r.y}, Vector2{r.xMax(), r.yMax()});
         return out;
     }
     if (fillMethod == FillMethod::Vertical) {
         float h = r.height * amount;
-        if (origin % 2 == 0) quad(r.min(), {r.x + r.width, r.y + h});
-        else quad({r.x, r.y + r.height - h}, r.max());
+        if (origin % 2 == 0) quad(r.position(), {r.x + r.width, r.y + h});
+        else quad({r.x, r.y + r.height - h}, Vector2{r.xMax(), r.yMax()});
         return out;
     }
 
@@ -63,7 +63,7 @@ std::vector<Image::Vertex> Image::Geometry() const {
     Vector2 c = r.center();
     if (fillMethod == FillMethod::Radial90) {
         sweep = 90;
-        const Vector2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+        const Vector2 corners[4] = {r.position(), {r.x, r.y + r.height}, Vector2{r.xMax(), r.yMax()}, {r.x + r.width, r.y}};
         c = corners[origin];
         start = fillClockwise ? 90.0f - 90.0f * origin : -90.0f * origin;
     } else if (fillMethod == FillMethod::Radial180) {
@@ -78,7 +78,7 @@ std::vector<Image::Vertex> Image::Geometry() const {
     const float filled = sweep * amount;
 
     std::vector<float> cuts{0};  // offsets along the sweep, in degrees
-    for (Vector2 k : {r.min(), Vector2{r.x, r.y + r.height}, r.max(), Vector2{r.x + r.width, r.y}}) {
+    for (Vector2 k : {r.position(), Vector2{r.x, r.y + r.height}, Vector2{r.xMax(), r.yMax()}, Vector2{r.x + r.width, r.y}}) {
         Vector2 d = k - c;
         if (d.magnitude() < 1e-5f) continue;
         float ang = std::atan2(d.y, d.x) * Mathf::Rad2Deg;

@@ -7,6 +7,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 using data_tests::TempDir;
@@ -139,4 +140,20 @@ TEST(Screen, HeadlessDisplayKeepsWhatWasAskedFor) {
     Screen::SetCursorLockState(CursorLockMode::None);
 }
 
+}  // namespace
+
+namespace {
+class QuitListener : public Behaviour {
+public:
+    bool told = false;
+    void OnApplicationQuit() override { told = true; }
+};
+
+TEST(Screen, QuitTellsEveryBehaviourAndStopsTheLoop) {
+    testing_support::TestWorld world;
+    auto* listener = world.MakeWith<QuitListener>();
+    Screen::Quit();
+    EXPECT_TRUE(listener->told);
+    EXPECT_TRUE(world.engine().quitRequested);
+}
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(SceneLoad, TemplateInstancesTakeOverridesAndTheirInnerReferencesPointInsi
     ASSERT_TRUE(world.LoadScene(R"({ "format": 1, "objects": [
         { "template": "props/Crate", "id": "c1", "position": [3, 0, 0],
           "set": { "DataProbe": { "health": 5 }, "Lid/DataProbe": { "label": "lid one" } } },
-        { "template": "props/Crate", "id": "c2", "name": "Other Crate" },
+        { "template": "props/Crate", "id": "c2", "name": "Other Crate", "set": { "DataProbe": { "enabled": false } } },
         { "name": "Watcher", "components": [ { "type": "DataProbe", "target": { "ref": "c2" } } ] } ] })"));
     GameObject* c1 = Find("Crate");
     GameObject* c2 = Find("Other Crate");
@@ -112,6 +112,8 @@ TEST_F(SceneLoad, TemplateInstancesTakeOverridesAndTheirInnerReferencesPointInsi
     auto* probe1 = c1->GetComponent<DataProbe>();
     EXPECT_EQ(probe1->healthInAwake, 5);
     EXPECT_EQ(c2->GetComponent<DataProbe>()->health, 3);
+    EXPECT_FALSE(c2->GetComponent<DataProbe>()->enabled());
+    EXPECT_TRUE(probe1->enabled());
 
     auto* lid1 = c1->transform()->Find("Lid")->gameObject()->GetComponent<DataProbe>();
     EXPECT_EQ(lid1->label, "lid one");

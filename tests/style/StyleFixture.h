@@ -1,13 +1,15 @@
 // The style HUD object as a level has it: tagged "StyleHUD", a hidden panel as its first
-// child, the meter and the calculator side by side, and a stand-in statistics manager on
-// the "RoomManager" object to receive the style total.
+// child, the meter and the calculator side by side, and the statistics manager on the
+// "RoomManager" object to receive the style total (a stand-in until the real one exists).
 #pragma once
 #include <gtest/gtest.h>
+#include "enemies/Peers.h"
 #include "engine/scene/Schema.h"
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "support/TestWorld.h"
 #include "weapons/GunControl.h"
+#include "weapons/StandIn.h"
 
 namespace style_test {
 
@@ -20,7 +22,7 @@ public:
 
 struct StyleFixture : ::testing::Test {
     testing_support::TestWorld world;
-    StatsStandIn* stats = nullptr;
+    engine::Component* stats = nullptr;
     game::StyleHUD* hud = nullptr;
     game::StyleCalculator* calc = nullptr;
     engine::GameObject* panel = nullptr;
@@ -28,7 +30,7 @@ struct StyleFixture : ::testing::Test {
     void SetUp() override {
         engine::GameObject* room = world.Make("Room Manager");
         room->SetTag("RoomManager");
-        stats = room->AddComponent<StatsStandIn>();
+        stats = weapons_test::AddByName<StatsStandIn>(room, "StatsManager");
         engine::GameObject* go = world.Make("Style HUD");
         go->SetTag("StyleHUD");
         panel = world.Make("Panel");
@@ -37,6 +39,8 @@ struct StyleFixture : ::testing::Test {
         calc = go->AddComponent<game::StyleCalculator>();
         world.Step();
     }
+
+    int StyleTotal() { return *game::peers::Field<int>(stats, "stylePoints"); }
 
     // Runs a combo up to the given rank with the meter at the given value.
     void AtRank(int rank, float meter) {

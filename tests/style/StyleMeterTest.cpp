@@ -40,7 +40,7 @@ TEST_F(StyleFixture, FreshWeaponPaysAQuarterMoreAndTheTotalIsRounded) {
     hud->freshWeapon = true;
     hud->AddPoints(30, "");
     EXPECT_FLOAT_EQ(hud->currentMeter, 37.5f);
-    EXPECT_EQ(stats->stylePoints, 38);  // 37.5 rounds to the even 38
+    EXPECT_EQ(StyleTotal(), 38);  // 37.5 rounds to the even 38
     hud->freshWeapon = false;
     hud->AddPoints(-5, "");  // losses are never multiplied
     EXPECT_FLOAT_EQ(hud->currentMeter, 32.5f);
@@ -98,12 +98,12 @@ TEST_F(StyleFixture, LosingMoreThanTheMeterEndsTheComboAtRank0AndDropsARankAbove
     EXPECT_EQ(hud->maxMeter, 9999);
 
     AtRank(3, 50);
-    int totalBefore = stats->stylePoints;
+    int totalBefore = StyleTotal();
     hud->RemovePoints(80);
     world.Step();
     EXPECT_EQ(hud->currentRank, 2);
     EXPECT_TRUE(panel->activeSelf());
-    EXPECT_EQ(stats->stylePoints, totalBefore);  // losses leave the level's total alone
+    EXPECT_EQ(StyleTotal(), totalBefore);  // losses leave the level's total alone
 }
 
 TEST_F(StyleFixture, TheFeedShowsNewestFirstAndEachLineLeavesAfterThreeSeconds) {
