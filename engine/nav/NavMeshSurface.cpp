@@ -2,6 +2,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -21,8 +22,15 @@ void NavMeshSurface::Start() {
     if (buildOnStart) BuildNavMesh();
 }
 
-// Static colliders come from physics; until it offers them the surface has nothing to read.
-static void CollectStaticGeometry(LayerMask layers, NavMeshTriangles& out) {}
+// Solid colliders without a body, on the chosen layers, are the level's floors and walls.
+static void CollectStaticGeometry(LayerMask layers, NavMeshTriangles& out) {
+    for (Collider* c : FindObjectsOfType<Collider>()) {
+        if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        if (!layers.Contains(c->gameObject()->layer())) continue;
+        // The collider winds its front faces the way the mesh builder reads an upward face.
+        c->AppendWorldTriangles(out.vertices, out.indices);
+    }
+}
 
 bool NavMeshSurface::BuildNavMesh() {
     NavMeshTriangles geometry;

@@ -680,21 +680,27 @@ bool Navigation::Impl::AddObstacle(NavMeshObstacle& o) {
     Vector3 scale = t->lossyScale();
     Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     Vector3 c = t->TransformPoint(o.center);
+    // An obstacle standing on a floor cuts it: its reach goes down a step below its base,
+    // as the mesh lies within a voxel or so of the floor it was built from.
+    const float below = settings.agentClimb;
     dtObstacleRef ref = 0;
     dtStatus st;
     for (int attempt = 0; attempt < 2; ++attempt) {
         float pos[3];
         if (o.shape == NavMeshObstacleShape::Box) {
             Vector3 half = Vector3::Scale(o.size, absScale) * 0.5f;
+            half.y += below * 0.5f;
             float he[3];
-            ToDt(c, pos);
+            ToDt(c - Vector3{0, below * 0.5f, 0}, pos);
             ToDt(Vector3{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)}, he);
+            // Our yaw turns +Z toward +X; the tile cache measures its angle the other way.
             float yaw = t->rotation().eulerAngles().y * Mathf::Deg2Rad;
             st = cache->addBoxObstacle(pos, he, -yaw, &ref);
         } else {
             float h = std::fabs(o.height * absScale.y);
             float r = std::fabs(o.radius) * std::max(absScale.x, absScale.z);
-            ToDt(c - Vector3{0, h * 0.5f, 0}, pos);
+            ToDt(c - Vector3{0, h * 0.5f + below, 0}, pos);
+            h += below;
             st = cache->addObstacle(pos, r, h, &ref);
         }
         if (!dtStatusFailed(st)) break;
@@ -712,6 +718,11 @@ bool Navigation::Impl::AddObstacle(NavMeshObstacle& o) {
     o.placedPosition_ = t->position();
     o.placedRotation_ = t->rotation();
     o.placedScale_ = scale;
+    o.placedShape_ = o.shape;
+    o.placedCenter_ = o.center;
+    o.placedSize_ = o.size;
+    o.placedRadius_ = o.radius;
+    o.placedHeight_ = o.height;
     return true;
 }
 
@@ -726,7 +737,9 @@ void Navigation::Impl::SyncObstacles() {
             Transform* t = o->transform();
             bool moved = Vector3::Distance(t->position(), o->placedPosition_) > kObstacleMoveTolerance ||
                          Quaternion::Angle(t->rotation(), o->placedRotation_) > 1.0f ||
-                         Vector3::Distance(t->lossyScale(), o->placedScale_) > kObstacleMoveTolerance;
+                         Vector3::Distance(t->lossyScale(), o->placedScale_) > kObstacleMoveTolerance ||
+                         o->shape != o->placedShape_ || o->center != o->placedCenter_ || o->size != o->placedSize_ ||
+                         o->radius != o->placedRadius_ || o->height != o->placedHeight_;
             if (!moved) continue;
         }
         if (o->handle_) {
@@ -744,8 +757,10 @@ void Navigation::Impl::SyncObstacles() {
 
 void Navigation::Impl::FlushCache() {
     bool upToDate = false;
-    for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i)
-        if (dtStatusFailed(cache->update(0, mesh, &upToDate))) break;
+    for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) {
+        dtStatus st = cache->update(0, mesh, &upToDate);
+        if (dtStatusFailed(st)) break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
