@@ -6,8 +6,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/InputModules.h"
 #include "engine/ui/UiModule.h"
-#include "engine/ui/RectTransform.h"
-#include <cstdio>
 #include "player/input/KeyCode.h"
 #include "player/input/NewInput.h"
 #include "support/TestWorld.h"
@@ -34,28 +32,6 @@ struct TouchControls : ::testing::Test {
         world.Step();
     }
 };
-
-TEST_F(TouchControls, Dbg) {
-    auto* j = engine::GameObject::Find("Jump");
-    ASSERT_NE(j, nullptr);
-    auto* rt = j->GetComponent<engine::RectTransform>();
-    ASSERT_NE(rt, nullptr);
-    auto r = rt->CanvasRect();
-    printf("rect %f %f %f %f active %d\n", r.x, r.y, r.width, r.height, j->activeInHierarchy());
-    auto* es = engine::FindObjectOfType<engine::EventSystem>();
-    auto hits = es->RaycastAll({1920 - 160, 160});
-    printf("hits %zu\n", hits.size());
-    for (auto& h : hits) printf(" %s\n", h.gameObject->name().c_str());
-    screen->TouchDown(1, {1920 - 160, 160});
-    for (int i = 0; i < 3; ++i) {
-        world.Step();
-        auto& ui = engine::Engine::current().GetModule<engine::UiModule>();
-        printf("es %p touches %zu\n", (void*)engine::EventSystem::current(), screen->touches().size());
-        printf("frame %d touches-ui %zu pads %zu current %s south %d\n", i, ui.input.touches.size(),
-               engine::Gamepad::all().size(), engine::Gamepad::current() ? engine::Gamepad::current()->name.c_str() : "-",
-               engine::Gamepad::current() ? engine::Gamepad::current()->south().isPressed() : -1);
-    }
-}
 
 TEST_F(TouchControls, AFingerOnJumpHoldsTheSouthButton) {
     // The jump button sits 160 pixels in from the bottom-right corner.

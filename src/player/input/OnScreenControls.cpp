@@ -1,6 +1,5 @@
 #include "player/input/OnScreenControls.h"
 #include <string_view>
-#include <cstdio>
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 
@@ -38,7 +37,6 @@ void OnScreenButton::Set(bool down) {
 }
 
 void OnScreenButton::OnPointerDown(engine::PointerEventData& e) {
-    printf("DOWN %s\n", control.c_str());
     if (held_) return;
     pointer_ = e.pointerId;
     Set(true);
