@@ -21,11 +21,15 @@ play: release
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then build/release/game $(ARGS); \
 	else build/release/game --headless $(ARGS); fi
 
+# Picture tests need a display; where there is none they get a virtual one.
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+
 test: debug
-	@ctest --preset debug
+	@if [ -n "$$DISPLAY" ]; then ctest --preset debug; else $(XVFB) ctest --preset debug; fi
 
 bench: release
-	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in build/release/bench_*; do [ -x "$$b" ] || continue; \
+	  if [ -n "$$DISPLAY" ]; then "$$b" || exit 1; else $(XVFB) "$$b" || exit 1; fi; done
 
 clean:
 	@rm -rf build

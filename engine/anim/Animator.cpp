@@ -248,6 +248,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
         Warn("layer:" + std::to_string(layer), "has no layer " + std::to_string(layer));
         return;
     }
+    if (layer == 0) return;  // the base layer always plays in full
     layers_[layer].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 

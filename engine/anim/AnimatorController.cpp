@@ -1,8 +1,10 @@
 // Controller data: reading controller JSON into parameters, layers, states and transitions.
 #include "engine/anim/AnimatorController.h"
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include "engine/anim/AnimJson.h"
+#include "engine/data/Assets.h"
+#include "engine/data/DataLibrary.h"
+#include "engine/platform/Paths.h"
 
 namespace engine {
 
@@ -21,19 +23,6 @@ int AnimatorController::FindParameter(const std::string& n) const {
 }
 
 namespace {
-
-// A clip path stays inside the data folder: relative, without "..".
-bool SafeClipPath(const std::string& p) {
-    if (p.empty() || p[0] == '/' || p[0] == '\\' || p.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find_first_of("/\\", start);
-        if (end == std::string::npos) end = p.size();
-        if (p.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 bool ReadConditions(const nlohmann::json& t, const AnimatorController& c, AnimatorTransition& out,
                     const std::string& where, std::string& error) {
@@ -284,7 +273,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(const std::
                         error = sw + ": no clip named \"" + clipName + "\" in this file";
                         return nullptr;
                     }
-                    if (!SafeClipPath(clipName)) {
+                    if (!DataLibrary::IsSafeRelativePath(clipName)) {
                         error = sw + ": clip path \"" + clipName + "\" must stay inside the data folder";
                         return nullptr;
                     }
@@ -329,11 +318,24 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(const std::
 std::shared_ptr<AnimatorController> AnimatorController::LoadFromFile(const std::string& file, std::string& error) {
     std::string text;
     if (!ReadFile(file, text, error)) return nullptr;
-    const char* env = std::getenv("GAME_DATA_DIR");
-    std::string root = env && *env ? env : GAME_DATA_DIR;
-    auto c = FromJsonText(text, file, root, error);
+    auto c = FromJsonText(text, file, Paths::DataDir(), error);
     if (c) c->path = file;
     return c;
 }
+
+// Level data names controllers and clips by their path under the data folder.
+static const bool registeredControllers = Assets::RegisterLoader<AnimatorController>(
+    [](const AssetSource& src, std::string& error) -> std::shared_ptr<AnimatorController> {
+        std::string text;
+        if (!animjson::ReadFile(src.fullPath, text, error)) return nullptr;
+        return AnimatorController::FromJsonText(text, src.path, DataLibrary::Get().root(), error);
+    });
+
+static const bool registeredClips = Assets::RegisterLoader<AnimationClip>(
+    [](const AssetSource& src, std::string& error) -> std::shared_ptr<AnimationClip> {
+        std::string text;
+        if (!animjson::ReadFile(src.fullPath, text, error)) return nullptr;
+        return AnimationClip::FromJsonText(text, src.path, error);
+    });
 
 }  // namespace engine

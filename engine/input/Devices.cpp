@@ -58,6 +58,11 @@ void Keyboard::SetKey(KeyCode k, bool pressed) {
     usedSinceLatch = true;
 }
 
+void Keyboard::ReleaseAll() {
+    for (auto& k : keys_)
+        if (k.rawPressed()) k.SetRaw(false);
+}
+
 void Keyboard::Latch() {
     for (auto& k : keys_) k.Latch();
 }
@@ -91,6 +96,11 @@ void Mouse::SetButton(MouseButton b, bool pressed) {
     if (i < 0 || i >= static_cast<int>(buttons_.size())) return;
     buttons_[i].SetRaw(pressed);
     usedSinceLatch = true;
+}
+
+void Mouse::ReleaseAll() {
+    for (auto& b : buttons_)
+        if (b.rawPressed()) b.SetRaw(false);
 }
 
 void Mouse::Latch() {
@@ -128,12 +138,12 @@ void Gamepad::SetButton(GamepadButton b, bool pressed) {
 }
 
 void Gamepad::SetLeftStick(Vector2 v) {
-    rawLeft_ = ClampStick(v);
+    rawLeft_ = clampSticks ? ClampStick(v) : v;
     usedSinceLatch = true;
 }
 
 void Gamepad::SetRightStick(Vector2 v) {
-    rawRight_ = ClampStick(v);
+    rawRight_ = clampSticks ? ClampStick(v) : v;
     usedSinceLatch = true;
 }
 

@@ -58,6 +58,8 @@ public:
     const ButtonControl& key(KeyCode k) const;
 
     void SetKey(KeyCode k, bool pressed);
+    // Lets go of every key (the window lost focus and will not see the key-ups).
+    void ReleaseAll();
     void Latch() override;
 
 private:
@@ -85,6 +87,7 @@ public:
     void AddMotion(Vector2 d);
     void AddScroll(Vector2 s);
     void SetButton(MouseButton b, bool pressed);
+    void ReleaseAll();
     void Latch() override;
 
 private:
@@ -139,6 +142,9 @@ public:
     void Latch() override;
 
     int deviceId = -1;  // the feed's own id (SDL instance id); -1 for scripted pads
+    // Physical sticks stay within [-1, 1] per axis. A pad fed by code (the desktop mouse
+    // riding on the right stick) may carry larger values so fast turns are not capped.
+    bool clampSticks = true;
 
 private:
     std::array<ButtonControl, static_cast<int>(GamepadButton::Count)> buttons_{};

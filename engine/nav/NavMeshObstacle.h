@@ -33,6 +33,9 @@ private:
     Vector3 placedPosition_;
     Quaternion placedRotation_;
     Vector3 placedScale_;
+    NavMeshObstacleShape placedShape_ = NavMeshObstacleShape::Box;
+    Vector3 placedCenter_, placedSize_;
+    float placedRadius_ = 0, placedHeight_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -21,8 +22,20 @@ void NavMeshSurface::Start() {
     if (buildOnStart) BuildNavMesh();
 }
 
-// Static colliders come from physics; until it offers them the surface has nothing to read.
-static void CollectStaticGeometry(LayerMask layers, NavMeshTriangles& out) {}
+void NavMeshSurface::OnDestroy() {
+    Navigation* nav = Engine::current().FindModule<Navigation>();
+    if (nav && builtAs_ != 0 && nav->buildCount() == builtAs_) nav->Clear();
+}
+
+// Solid colliders without a body, on the chosen layers, are the level's floors and walls.
+static void CollectStaticGeometry(LayerMask layers, NavMeshTriangles& out) {
+    for (Collider* c : FindObjectsOfType<Collider>()) {
+        if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        if (!layers.Contains(c->gameObject()->layer())) continue;
+        // The collider winds its front faces the way the mesh builder reads an upward face.
+        c->AppendWorldTriangles(out.vertices, out.indices);
+    }
+}
 
 bool NavMeshSurface::BuildNavMesh() {
     NavMeshTriangles geometry;
@@ -35,7 +48,9 @@ bool NavMeshSurface::BuildNavMesh() {
     settings.agentHeight = agentHeight;
     settings.agentClimb = agentClimb;
     settings.agentSlope = agentSlope;
-    bool ok = Navigation::Get().Build(geometry, settings);
+    Navigation& nav = Navigation::Get();
+    bool ok = nav.Build(geometry, settings);
+    builtAs_ = ok ? nav.buildCount() : 0;
     if (!ok) Log::Warning("NavMeshSurface on \"" + gameObject()->name() + "\": no navigation mesh was built");
     return ok;
 }

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMaxLayersPerTile = 8;        // stacked floors in one tile column
 constexpr int kMaxObstacles = 1024;         // doors, panes and crates cut at once
-constexpr int kMaxAgents = 1024;
-constexpr float kMaxAgentRadius = 1.5f;     // also sets how far off the mesh an agent may start
 constexpr int kMaxQueryNodes = 4096;
 constexpr float kMaxSimplificationError = 1.3f;  // voxels
 constexpr float kTeleportTolerance = 0.01f;      // units game code must move an agent's object to re-place it
@@ -82,7 +80,7 @@ void NavMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyA
                 continue;
             if (s.y < params->bmin[1] - climb - 1 || s.y > params->bmax[1] + climb + 1) continue;
             verts.insert(verts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
-            rads.push_back(l.width);
+            rads.push_back(l.radius);
             dirs.push_back(l.biDirectional ? DT_OFFMESH_CON_BIDIR : 0);
             areas.push_back(NavMesh::kJumpArea);
             flags.push_back(static_cast<unsigned short>(1u << NavMesh::kJumpArea));
@@ -150,6 +148,7 @@ bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
 const NavMeshBuildSettings& Navigation::settings() const { return impl_->settings; }
 double Navigation::lastBuildSeconds() const { return impl_->buildSeconds; }
 int Navigation::tileCount() const { return impl_->tileCount; }
+int Navigation::buildCount() const { return impl_->builds; }
 
 void Navigation::Clear() {
     impl_->DestroyMesh();
@@ -370,24 +369,20 @@ bool Navigation::Build(const NavMeshTriangles& geometry, const NavMeshBuildSetti
     }
 
     m.crowd = dtAllocCrowd();
-    if (!m.crowd || !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
+    if (!m.crowd || !m.crowd->init(kCrowdMaxAgents, kCrowdMaxAgentRadius, m.mesh)) {
         Log::Error("navigation: the crowd could not be set up");
         m.DestroyMesh();
         return false;
     }
-    dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 2;
-    m.crowd->setObstacleAvoidanceParams(0, &oa);
-    m.crowdOwners.assign(kMaxAgents, nullptr);
+    ConfigureCrowd(*m.crowd);
+    m.crowdOwners.assign(kCrowdMaxAgents, nullptr);
 
     m.SyncObstacles();
     for (auto& r : m.agents)
         if (NavMeshAgent* a = r.get(); a && a->isActiveAndEnabled()) m.Place(*a, a->transform()->position());
 
     m.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ++m.builds;
     return true;
 }
 
@@ -478,6 +473,32 @@ void Navigation::Impl::WritePose(NavMeshAgent& a, Vector3 position, Vector3 velo
 // ---------------------------------------------------------------------------------------
 // Agents in the crowd
 
+void ConfigureCrowd(dtCrowd& crowd) {
+    // Fewer velocity samples than the library's default: cheap enough for a room of enemies.
+    dtObstacleAvoidanceParams oa = *crowd.getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 2;
+    crowd.setObstacleAvoidanceParams(0, &oa);
+}
+
+dtCrowdAgentParams CrowdParamsFor(const NavMeshAgent& a, unsigned char filter) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12;
+    p.pathOptimizationRange = p.radius * 30;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.separationWeight = 2;
+    p.queryFilterType = filter;
+    return p;
+}
+
 int Navigation::Impl::FilterFor(int areaMask) {
     for (int i = 0; i < filterCount; ++i)
         if (filterMasks[i] == areaMask) return i;
@@ -495,18 +516,7 @@ void Navigation::Impl::PushParams(NavMeshAgent& a, bool force) {
     if (!changed) return;
     std::copy(now, now + 6, a.paramsSeen_);
     a.filterSeen_ = a.areaMask;
-    dtCrowdAgentParams p{};
-    p.radius = std::max(0.01f, a.radius);
-    p.height = std::max(0.01f, a.height);
-    p.maxAcceleration = std::max(0.0f, a.acceleration);
-    p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12;
-    p.pathOptimizationRange = p.radius * 30;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.separationWeight = 2;
-    p.queryFilterType = static_cast<unsigned char>(FilterFor(a.areaMask));
+    dtCrowdAgentParams p = CrowdParamsFor(a, static_cast<unsigned char>(FilterFor(a.areaMask)));
     if (a.crowdIndex_ >= 0) crowd->updateAgentParameters(a.crowdIndex_, &p);
 }
 
@@ -657,7 +667,7 @@ void Navigation::Impl::SyncLinks() {
         s.id = l->id_;
         s.start = l->start->transform()->position();
         s.end = l->end->transform()->position();
-        s.width = std::max(0.05f, l->width);
+        s.radius = std::max(0.05f, l->radius);
         s.biDirectional = l->biDirectional;
         now.push_back(s);
     }
@@ -680,21 +690,27 @@ bool Navigation::Impl::AddObstacle(NavMeshObstacle& o) {
     Vector3 scale = t->lossyScale();
     Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     Vector3 c = t->TransformPoint(o.center);
+    // An obstacle standing on a floor cuts it: its reach goes down a step below its base,
+    // as the mesh lies within a voxel or so of the floor it was built from.
+    const float below = settings.agentClimb;
     dtObstacleRef ref = 0;
     dtStatus st;
     for (int attempt = 0; attempt < 2; ++attempt) {
         float pos[3];
         if (o.shape == NavMeshObstacleShape::Box) {
             Vector3 half = Vector3::Scale(o.size, absScale) * 0.5f;
+            half.y += below * 0.5f;
             float he[3];
-            ToDt(c, pos);
+            ToDt(c - Vector3{0, below * 0.5f, 0}, pos);
             ToDt(Vector3{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)}, he);
+            // Our yaw turns +Z toward +X; the tile cache measures its angle the other way.
             float yaw = t->rotation().eulerAngles().y * Mathf::Deg2Rad;
             st = cache->addBoxObstacle(pos, he, -yaw, &ref);
         } else {
             float h = std::fabs(o.height * absScale.y);
             float r = std::fabs(o.radius) * std::max(absScale.x, absScale.z);
-            ToDt(c - Vector3{0, h * 0.5f, 0}, pos);
+            ToDt(c - Vector3{0, h * 0.5f + below, 0}, pos);
+            h += below;
             st = cache->addObstacle(pos, r, h, &ref);
         }
         if (!dtStatusFailed(st)) break;
@@ -712,6 +728,11 @@ bool Navigation::Impl::AddObstacle(NavMeshObstacle& o) {
     o.placedPosition_ = t->position();
     o.placedRotation_ = t->rotation();
     o.placedScale_ = scale;
+    o.placedShape_ = o.shape;
+    o.placedCenter_ = o.center;
+    o.placedSize_ = o.size;
+    o.placedRadius_ = o.radius;
+    o.placedHeight_ = o.height;
     return true;
 }
 
@@ -726,7 +747,9 @@ void Navigation::Impl::SyncObstacles() {
             Transform* t = o->transform();
             bool moved = Vector3::Distance(t->position(), o->placedPosition_) > kObstacleMoveTolerance ||
                          Quaternion::Angle(t->rotation(), o->placedRotation_) > 1.0f ||
-                         Vector3::Distance(t->lossyScale(), o->placedScale_) > kObstacleMoveTolerance;
+                         Vector3::Distance(t->lossyScale(), o->placedScale_) > kObstacleMoveTolerance ||
+                         o->shape != o->placedShape_ || o->center != o->placedCenter_ || o->size != o->placedSize_ ||
+                         o->radius != o->placedRadius_ || o->height != o->placedHeight_;
             if (!moved) continue;
         }
         if (o->handle_) {
@@ -744,8 +767,10 @@ void Navigation::Impl::SyncObstacles() {
 
 void Navigation::Impl::FlushCache() {
     bool upToDate = false;
-    for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i)
-        if (dtStatusFailed(cache->update(0, mesh, &upToDate))) break;
+    for (int i = 0; i < kMaxCacheUpdates && !upToDate; ++i) {
+        dtStatus st = cache->update(0, mesh, &upToDate);
+        if (dtStatusFailed(st)) break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

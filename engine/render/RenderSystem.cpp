@@ -50,6 +50,12 @@ void RenderSystem::SetScreenSize(int width, int height) {
 }
 
 void RenderSystem::LateFrame() {
+    // Effects may disable or destroy renderers (a particle hit calling game code), so walk a copy.
+    std::vector<Ref<Renderer>> live;
+    live.reserve(renderers_.size());
+    for (Renderer* r : renderers_) live.emplace_back(r);
+    for (auto& r : live)
+        if (Renderer* p = r.get(); p && p->isActiveAndEnabled()) p->AdvanceFrame();
     if (backend_->draws()) {
         backend_->Render(*this);
         ++framesDrawn_;

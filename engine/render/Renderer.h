@@ -34,6 +34,8 @@ public:
 
     // World-space bounds of what it draws.
     virtual Bounds bounds() const;
+    // Once per frame after LateUpdate, drawn or not: trails sample, particles move.
+    virtual void AdvanceFrame() {}
 
     void OnEnable() override;
     void OnDisable() override;

@@ -20,3 +20,23 @@ inline engine::NavMeshTriangles FloorWithWall() {
 }
 
 }  // namespace navtest
+
+namespace navtest {
+
+// Two rooms split by a wall at z = 0 with one doorway, x from -1.5 to 1.5.
+inline engine::NavMeshTriangles TwoRoomsWithDoorway() {
+    engine::NavMeshTriangles t = Floor();
+    t.AddBox({-5.75f, 1.5f, 0}, {8.5f, 3, 1});
+    t.AddBox({5.75f, 1.5f, 0}, {8.5f, 3, 1});
+    return t;
+}
+
+// Two platforms (z from -10 to -2 and from 2 to 10) with a gap between them.
+inline engine::NavMeshTriangles PlatformsWithGap() {
+    engine::NavMeshTriangles t;
+    t.AddBox({0, -0.5f, -6}, {10, 1, 8});
+    t.AddBox({0, -0.5f, 6}, {10, 1, 8});
+    return t;
+}
+
+}  // namespace navtest

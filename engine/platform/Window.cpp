@@ -1,0 +1,230 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+namespace {
+Window* g_current = nullptr;
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool vsync = true;
+    bool captured = false;
+    bool closeRequested = false;
+    WindowSettings settings;
+
+    void SyncScreenSize() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (RenderSystem* r = RenderSystem::Find()) r->SetScreenSize(w, h);
+    }
+};
+
+// Screen's calls, carried out on the window.
+class WindowDisplay : public DisplayBackend {
+public:
+    explicit WindowDisplay(Window& w) : window_(w) {}
+    bool headless() const override { return false; }
+    std::vector<Resolution> resolutions() const override {
+        std::vector<Resolution> out;
+        int display = 0;
+        for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+            Resolution r{m.w, m.h, m.refresh_rate};
+            if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+        }
+        // Smallest first, as a resolution list reads.
+        std::sort(out.begin(), out.end(), [](const Resolution& a, const Resolution& b) {
+            return a.width != b.width ? a.width < b.width : (a.height != b.height ? a.height < b.height : a.refreshRate < b.refreshRate);
+        });
+        if (out.empty()) out.push_back(current());
+        return out;
+    }
+    Resolution current() const override {
+        SDL_DisplayMode m{};
+        SDL_GetCurrentDisplayMode(0, &m);
+        return {window_.width(), window_.height(), m.refresh_rate};
+    }
+    bool fullScreen() const override { return window_.fullScreen(); }
+    void SetMode(Resolution r, bool fullScreen) override {
+        if (Window::current() != &window_) return;
+        if (!fullScreen && r.width > 0 && r.height > 0) {
+            window_.SetFullScreen(false);
+            window_.SetSize(r.width, r.height);
+        } else {
+            window_.SetFullScreen(fullScreen);
+        }
+    }
+    void SetSwapInterval(int vSyncCount) override { window_.SetVSync(vSyncCount > 0); }
+    void SetCursor(CursorLockMode lock, bool visible) override {
+        window_.SetMouseCaptured(lock == CursorLockMode::Locked);
+        if (lock != CursorLockMode::Locked) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+private:
+    Window& window_;
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+Window::~Window() { Close(); }
+
+Window* Window::current() { return g_current; }
+
+bool Window::Open(const WindowSettings& s) {
+    if (impl_->window) return true;
+    if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error(std::string("cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (s.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl_->window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, s.width), std::max(1, s.height), flags);
+    if (!impl_->window) {
+        Log::Error(std::string("cannot open the window: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        Log::Error(std::string("cannot draw: OpenGL 3.3 is not available (") + SDL_GetError() + ")");
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->settings = s;
+    SetVSync(s.vsync);
+    g_current = this;
+    Screen::SetDisplay(std::make_unique<WindowDisplay>(*this));
+    if (Engine::instance()) {
+        SdlInput::Start(InputSystem::Get());
+        RenderSystem::Get();
+        impl_->SyncScreenSize();
+    }
+    return true;
+}
+
+void Window::Close() {
+    if (g_current == this) {
+        g_current = nullptr;
+        SdlInput::Stop(InputSystem::Find());
+        Screen::SetDisplay(nullptr);
+    }
+    if (impl_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+    impl_->captured = false;
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    impl_->context = nullptr;
+    impl_->window = nullptr;
+    // Video stays initialised for the life of the program: reopening is then cheap, and the
+    // display driver is not unloaded and reloaded with every window.
+}
+
+bool Window::isOpen() const { return impl_->window != nullptr; }
+
+int Window::width() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void Window::SetSize(int width, int height) {
+    if (!impl_->window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->SyncScreenSize();
+}
+
+bool Window::fullScreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::SetFullScreen(bool on) {
+    if (!impl_->window || on == fullScreen()) return;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("full screen could not be switched: ") + SDL_GetError());
+    impl_->SyncScreenSize();
+}
+
+bool Window::vsync() const { return impl_->vsync; }
+
+void Window::SetVSync(bool on) {
+    impl_->vsync = on;
+    if (!impl_->context) return;
+    // Adaptive sync first where the driver has it: a late frame tears instead of halving the rate.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
+        Log::Info(std::string("vertical sync is unavailable here: ") + SDL_GetError());
+}
+
+bool Window::mouseCaptured() const { return impl_->captured; }
+
+void Window::SetMouseCaptured(bool on) {
+    if (!impl_->window) return;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on) {
+        Log::Warning(std::string("the mouse could not be captured: ") + SDL_GetError());
+        return;
+    }
+    impl_->captured = on;
+}
+
+bool Window::hasFocus() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool Window::PumpEvents() {
+    if (!impl_->window) return false;
+    InputSystem* input = Engine::instance() ? &InputSystem::Get() : nullptr;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) impl_->closeRequested = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closeRequested = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                impl_->SyncScreenSize();
+                SDL_GetWindowSize(impl_->window, &ww, &wh);
+                scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
+            }
+            // A captured mouse is let go while the game is in the background.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && impl_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && impl_->captured) SDL_SetRelativeMouseMode(SDL_TRUE);
+        }
+        if (input) SdlInput::Handle(*input, e, ww, wh, scale);
+    }
+    return !impl_->closeRequested;
+}
+
+bool Window::closeRequested() const { return impl_->closeRequested; }
+
+void Window::SwapBuffers() {
+    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// An inert binder left on some touch areas: it copies the area's drag into a private buffer
+// shaped like one gamepad stick. Nothing reads the buffer; it has no effect on play.
+#pragma once
+#include <vector>
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Schema.h"
+
+namespace game {
+
+class TouchThingy;
+
+class JoystickBind : public engine::Behaviour {
+public:
+    bool left = false;  // the left stick, else the right
+    engine::Ref<TouchThingy> tt;
+
+    void Start() override;
+    void Update() override;
+
+    static void Describe(engine::Schema<JoystickBind>& s);
+
+private:
+    bool bound_ = false;
+    std::vector<float> state_;  // one stick: x and y
+};
+
+}  // namespace game

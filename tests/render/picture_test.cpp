@@ -1,0 +1,159 @@
+// What the GL backend draws, read back from the picture: the sample scene shows lit
+// geometry, the line in its colour where it must be and particles; a low-resolution target
+// shown through a point-filtered quad makes blocks; colour precision leaves few levels.
+// These need a GL context; where none can be made at all they are skipped with the reason.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include "engine/render/Material.h"
+#include "render/SampleScene.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::GlWindow;
+using testing_support::SampleScene;
+using testing_support::TestWorld;
+
+namespace {
+
+class Picture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Shader::ClearGlobals();
+        if (!gl.Open()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display or driver); picture tests skipped";
+        scene.Build();
+    }
+    void TearDown() override {
+        Shader::ClearGlobals();
+        gl.Close();
+    }
+    PixelImage Frame(int frames = 1) {
+        world.Step(frames);
+        PixelImage img;
+        EXPECT_TRUE(RenderSystem::Get().ReadScreen(img));
+        return img;
+    }
+    static Vector2 ScreenOf(Camera* cam, Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    static bool Near(Color a, Color b, float tol) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+
+    TestWorld world;  // before the window, so the window closes last
+    GlWindow gl;
+    SampleScene scene;
+};
+
+}  // namespace
+
+TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
+    PixelImage img = Frame(30);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    std::set<uint32_t> colours;
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) {
+            const uint8_t* p = img.At(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 50u) << "a blank or flat picture";
+
+    Vector2 mid = ScreenOf(scene.camera, (scene.line->positions[0] + scene.line->positions[1]) * 0.5f);
+    EXPECT_TRUE(Near(img.ColorAt(static_cast<int>(mid.x), static_cast<int>(mid.y)), SampleScene::kLineColor, 0.02f))
+        << "the line's colour at its middle";
+    Vector2 above = ScreenOf(scene.camera, scene.line->positions[0] * 0.5f + Vector3(0, 0.5f, -2.5f));
+    EXPECT_FALSE(Near(img.ColorAt(static_cast<int>(above.x), static_cast<int>(above.y)), SampleScene::kLineColor, 0.1f))
+        << "and not beside it";
+
+    std::string path = ::testing::TempDir() + "sample_scene.png";
+    ASSERT_TRUE(RenderSystem::Get().SaveScreenshot(path));
+    if (const char* keep = std::getenv("KEEP_SCREENSHOT")) RenderSystem::Get().SaveScreenshot(keep);
+    PixelImage back = PixelImage::LoadPNG(path);
+    ASSERT_EQ(back.width, img.width);
+    EXPECT_EQ(back.rgba, img.rgba) << "the PNG holds the picture as drawn, bottom row last";
+    std::remove(path.c_str());
+
+    // The box's face toward the camera: red, and brighter than the ambient light alone makes it.
+    Vector2 face = ScreenOf(scene.camera, scene.box->transform()->position() + Vector3(0, 0, -1.0f));
+    Color lit = img.ColorAt(static_cast<int>(face.x), static_cast<int>(face.y));
+    EXPECT_GT(lit.r, lit.g + 0.2f) << "the box is red";
+    scene.sun->SetEnabled(false);
+    for (Light* l : RenderSystem::Get().lights()) l->SetEnabled(false);
+    PixelImage dark = Frame(1);
+    Color unlit = dark.ColorAt(static_cast<int>(face.x), static_cast<int>(face.y));
+    EXPECT_GT(lit.r, unlit.r + 0.15f) << "lights brighten the box";
+
+    int yellow = 0;
+    Vector2 fountain = ScreenOf(scene.camera, scene.particles->transform()->position() + Vector3(0, 1.5f, 0));
+    for (int y = -120; y <= 120; ++y)
+        for (int x = -120; x <= 120; ++x) {
+            int px = static_cast<int>(fountain.x) + x, py = static_cast<int>(fountain.y) + y;
+            if (px < 0 || py < 0 || px >= img.width || py >= img.height) continue;
+            Color c = img.ColorAt(px, py);
+            if (c.r > 0.6f && c.g > 0.6f && c.b < 0.35f) ++yellow;
+        }
+    EXPECT_GT(scene.particles->particleCount(), 20);
+    EXPECT_GT(yellow, 100) << "particles show around the fountain";
+
+}
+
+TEST_F(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
+    constexpr int kBlock = 8;
+    auto target = std::make_shared<RenderTexture>(1280 / kBlock, 720 / kBlock);
+    target->filterMode = FilterMode::Point;
+    scene.camera->targetTexture = target;
+    scene.camera->cullingMask = ~(1 << 31);
+
+    // The presenter: an orthographic camera that sees only a quad showing the target.
+    GameObject* screen = CreatePrimitive(PrimitiveType::Quad, "Screen");
+    screen->SetLayer(31);
+    screen->transform()->SetPosition({500, 0, 1});
+    screen->transform()->SetLocalScale({16.0f / 9.0f, 1, 1});
+    auto mat = std::make_shared<Material>(Shader::unlit());
+    mat->SetMainTexture(target);
+    screen->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    GameObject* presenterGo = GameObject::Create("Virtual Camera");
+    presenterGo->transform()->SetPosition({500, 0, 0});
+    auto* presenter = presenterGo->AddComponent<Camera>();
+    presenter->orthographic = true;
+    presenter->orthographicSize = 0.5f;
+    presenter->cullingMask = 1 << 31;
+    presenter->depth = 10;
+    presenter->clearFlags = CameraClearFlags::SolidColor;
+    presenter->backgroundColor = Color::magenta();
+
+    PixelImage img = Frame(20);
+    int mismatched = 0, magenta = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.At(x, y);
+            const uint8_t* corner = img.At(x - x % kBlock, y - y % kBlock);
+            if (p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2]) ++mismatched;
+            if (p[0] == 255 && p[1] == 0 && p[2] == 255) ++magenta;
+        }
+    EXPECT_EQ(mismatched, 0) << "every 8×8 block is one colour";
+    EXPECT_EQ(magenta, 0) << "the quad fills the view";
+
+    PixelImage small;
+    ASSERT_TRUE(RenderSystem::Get().ReadTexture(*target, small));
+    EXPECT_EQ(small.width, 160);
+    const uint8_t* a = small.At(80, 45);
+    const uint8_t* b = img.At(80 * kBlock + 3, 45 * kBlock + 5);
+    EXPECT_EQ(std::vector<uint8_t>(a, a + 3), std::vector<uint8_t>(b, b + 3)) << "the upscale shows the target's texel";
+}
+
+TEST_F(Picture, ColourPrecisionLeavesOnlyItsLevels) {
+    Shader::SetGlobalInt("_ColorPrecision", 4);
+    PixelImage img = Frame(2);
+    std::set<int> levels;
+    for (int y = 0; y < img.height; y += 3)
+        for (int x = 0; x < img.width; x += 3)
+            for (int c = 0; c < 3; ++c) levels.insert(img.At(x, y)[c]);
+    EXPECT_GE(levels.size(), 3u) << "the picture is not blank";
+    // Background, lit and blended surfaces alike.
+    for (int v : levels) EXPECT_TRUE(v == 0 || v == 85 || v == 170 || v == 255) << "level " << v;
+}
