@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "enemies/Peers.h"
 #include "player/AssistController.h"
+#include "player/CameraFrustumTargeter.h"
 #include "player/NewMovement.h"
 #include "player/input/NewInput.h"
 #include "weapons/GunSetter.h"
@@ -46,17 +47,6 @@ Camera* ChildCamera(Transform* t, std::string_view name) {
     return child ? child->GetComponent<Camera>() : nullptr;
 }
 
-// Adds a component of a part of the game that may not be in the build yet; null without it.
-Component* AddByName(GameObject* go, std::string_view typeName) {
-    return Registry::Find(typeName) ? go->AddComponent(typeName) : nullptr;
-}
-
-// Sets a component reference field of a class this file cannot include; no-op when absent.
-void SetComponentField(Component* owner, std::string_view name, Component* value) {
-    if (!IsAlive(owner) || !value) return;
-    const FieldInfo* f = owner->type().FindField(name);
-    if (f && f->type->assignComponent) f->type->assignComponent(f->ptr(*owner), value);
-}
 }  // namespace
 
 void CameraController::Start() {
@@ -95,22 +85,19 @@ void CameraController::Start() {
 // the auto-aim turns it toward targets.
 void CameraController::SetupAutoAim() {
     GunSetter* holder = GetComponentInChildren<GunSetter>(true);
-    Component* targeter = AddByName(gameObject(), "CameraFrustumTargeter");
+    auto* targeter = gameObject()->AddComponent<CameraFrustumTargeter>();
     cft = targeter;
-    if (targeter) {
-        if (auto* mask = FieldOf<LayerMask>(targeter, "mask")) *mask = LayerMask(layer::Bit(layer::Limb));
-        if (auto* occ = FieldOf<LayerMask>(targeter, "occlusionMask")) *occ = LayerMask(layer::Bit(layer::Environment));
-        if (auto* looker = FieldOf<Ref<GameObject>>(targeter, "weaponLooker"); looker && holder)
-            *looker = holder->gameObject();
-        if (const TypeInfo* crosshairType = Registry::Find("Crosshair"))
-            for (Component* c : FindObjectsOfType<Component>(true))
-                if (crosshairType->isInstance(c)) {
-                    SetComponentField(targeter, "crosshair", c->GetComponent<RectTransform>());
-                    break;
-                }
-    }
+    targeter->mask = LayerMask(layer::Bit(layer::Limb));
+    targeter->occlusionMask = LayerMask(layer::Bit(layer::Environment));
+    if (holder) targeter->weaponLooker = holder->gameObject();
+    if (const TypeInfo* crosshairType = Registry::Find("Crosshair"))
+        for (Component* c : FindObjectsOfType<Component>(true))
+            if (crosshairType->isInstance(c)) {
+                targeter->crosshair = c->GetComponent<RectTransform>();
+                break;
+            }
     if (holder) aimTransform = holder->transform();
-    AddByName(gameObject(), "MobileRuntimeParticleController");
+    if (Registry::Find("MobileRuntimeParticleController")) gameObject()->AddComponent("MobileRuntimeParticleController");
 }
 
 void CameraController::FindCameras() {

@@ -282,7 +282,7 @@ TEST(PlayerHealth, RespawnRestoresTheBodyAndChargesForTheComeback) {
     h.nm().boostCharge = 0;
     h.nm().GetHurt(999999, false, 1, false, true);
     h.world.StepSeconds(1);
-    h.p.stats->stylePoints = 100;
+    h.p.stats->stylePoints = 101;
     h.charges->rev0charge = 10;
 
     h.nm().Respawn();
@@ -300,7 +300,7 @@ TEST(PlayerHealth, RespawnRestoresTheBodyAndChargesForTheComeback) {
     EXPECT_EQ(h.p.youDied->color.a, 0);
     EXPECT_TRUE(h.p.screenHud->activeSelf());
     EXPECT_EQ(h.p.AllPitch(), 1);
-    EXPECT_EQ(h.p.stats->stylePoints, 66);
+    EXPECT_EQ(h.p.stats->stylePoints, 66) << "divided by 3 before it is doubled";
     EXPECT_TRUE(h.guns->activated);
     EXPECT_TRUE(h.weapon->activeSelf());
     EXPECT_FLOAT_EQ(h.charges->rev0charge, 100);
