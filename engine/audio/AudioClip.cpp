@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -22,6 +23,12 @@ constexpr int kMaxFrequency = 384000;
 uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
+// Tells the caller why, or the log when the caller did not ask.
+void Report(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    else Log::Error(why);
+}
+
 std::string BaseName(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -32,17 +39,17 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
-                                             std::vector<float> interleaved) {
+                                             std::vector<float> interleaved, std::string* error) {
     if (channels < 1 || channels > kMaxChannels) {
-        Log::Error("audio clip \"" + name + "\": " + std::to_string(channels) + " channels (1 to 8 allowed)");
+        Report(error, "audio clip \"" + name + "\": " + std::to_string(channels) + " channels (1 to 8 allowed)");
         return nullptr;
     }
     if (frequency < 1 || frequency > kMaxFrequency) {
-        Log::Error("audio clip \"" + name + "\": sample rate " + std::to_string(frequency) + " Hz is not playable");
+        Report(error, "audio clip \"" + name + "\": sample rate " + std::to_string(frequency) + " Hz is not playable");
         return nullptr;
     }
     if (interleaved.size() % static_cast<size_t>(channels) != 0) {
-        Log::Error("audio clip \"" + name + "\": sample count is not a multiple of the channel count");
+        Report(error, "audio clip \"" + name + "\": sample count is not a multiple of the channel count");
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
@@ -56,9 +63,10 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
 
 // Reads RIFF/WAVE: the fmt chunk, then the data chunk; other chunks are skipped. Every
 // length is checked against what the file holds.
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, const std::string& where) {
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, const std::string& where,
+                                              std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
-        Log::Error("audio file \"" + where + "\": " + why);
+        Report(error, "audio file \"" + where + "\": " + why);
         return nullptr;
     };
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
@@ -137,19 +145,20 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, co
         }
         out[i] = v;
     }
-    return Create(BaseName(where), channels, rate, std::move(out));
+    return Create(BaseName(where), channels, rate, std::move(out), error);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, const std::string& where) {
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, const std::string& where,
+                                              std::string* error) {
     if (bytes.size() > 0x7fffffff) {
-        Log::Error("audio file \"" + where + "\": too large");
+        Report(error, "audio file \"" + where + "\": too large");
         return nullptr;
     }
     int channels = 0, rate = 0;
     short* decoded = nullptr;
     int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &decoded);
     if (frames < 0 || !decoded) {
-        Log::Error("audio file \"" + where + "\": not a readable Ogg Vorbis stream");
+        Report(error, "audio file \"" + where + "\": not a readable Ogg Vorbis stream");
         if (decoded) std::free(decoded);
         return nullptr;
     }
@@ -159,20 +168,24 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, co
         for (size_t i = 0; i < out.size(); ++i) out[i] = decoded[i] / 32768.0f;
     }
     std::free(decoded);
-    return Create(BaseName(where), channels, rate, std::move(out));
+    return Create(BaseName(where), channels, rate, std::move(out), error);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& filePath) {
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& filePath, std::string* error) {
     std::ifstream in(filePath, std::ios::binary);
     if (!in) {
-        Log::Error("audio file \"" + filePath + "\" cannot be opened");
+        Report(error, "audio file \"" + filePath + "\" cannot be opened");
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::shared_ptr<AudioClip> clip;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) clip = FromOgg(bytes, filePath);
-    else clip = FromWav(bytes, filePath);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) clip = FromOgg(bytes, filePath, error);
+    else clip = FromWav(bytes, filePath, error);
     return clip;
 }
+
+// Level data names clips by path under data/.
+static const bool kClipLoader = Assets::RegisterLoader<AudioClip>(
+    [](const AssetSource& src, std::string& error) { return AudioClip::Load(src.fullPath, &error); });
 
 }  // namespace engine

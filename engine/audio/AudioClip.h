@@ -15,16 +15,20 @@ class AudioClip : public Asset {
 public:
     static constexpr const char* kAssetType = "AudioClip";
 
-    // frames sample frames of channels interleaved floats each, played at frequency Hz.
-    // Returns null (and logs why) when the numbers do not describe a playable clip.
+    // Each returns null on bad input, with the reason in *error, or logged when error is
+    // null.
+    //
+    // Interleaved samples of channels channels, played at frequency Hz.
     static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
-                                             std::vector<float> interleaved);
-    // Decodes a WAV (PCM 8/16/24/32-bit or float) or Ogg Vorbis file held in memory; where
-    // names the file in error lines. Null on anything malformed.
-    static std::shared_ptr<AudioClip> FromWav(std::span<const uint8_t> bytes, const std::string& where);
-    static std::shared_ptr<AudioClip> FromOgg(std::span<const uint8_t> bytes, const std::string& where);
+                                             std::vector<float> interleaved, std::string* error = nullptr);
+    // A WAV (PCM 8/16/24/32-bit or float) or Ogg Vorbis file held in memory; where names
+    // the file in the reason.
+    static std::shared_ptr<AudioClip> FromWav(std::span<const uint8_t> bytes, const std::string& where,
+                                              std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> FromOgg(std::span<const uint8_t> bytes, const std::string& where,
+                                              std::string* error = nullptr);
     // Reads a file and decodes it by its content (RIFF or Ogg), whatever its extension.
-    static std::shared_ptr<AudioClip> Load(const std::string& filePath);
+    static std::shared_ptr<AudioClip> Load(const std::string& filePath, std::string* error = nullptr);
 
     const std::string& name() const { return assetName; }
     int samples() const { return frames_; }  // sample frames per channel

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
+#include "engine/data/DataLibrary.h"
 
 namespace engine {
 
@@ -94,9 +96,12 @@ bool AudioMixer::GetFloat(const std::string& parameterName, float& value) const 
     return true;
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::span<const uint8_t> bytes, const std::string& where) {
+std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::span<const uint8_t> bytes, const std::string& where,
+                                                 std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioMixer> {
-        Log::Error("audio mixer \"" + where + "\": " + why);
+        std::string line = "audio mixer \"" + where + "\": " + why;
+        if (error) *error = line;
+        else Log::Error(line);
         return nullptr;
     };
     nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -147,20 +152,42 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::span<const uint8_t> bytes,
             if (what == "volume") p = Parameter::Volume;
             else if (what == "pitch") p = Parameter::Pitch;
             else return fail(at + ": parameter \"" + what + "\" is not \"volume\" or \"pitch\"");
-            if (!mixer->Expose(it.key(), e["group"], p)) return nullptr;
+            if (!mixer->FindGroup(e["group"])) return fail(at + ": no group \"" + e["group"].get<std::string>() + "\"");
+            mixer->Expose(it.key(), e["group"], p);
         }
     }
     return mixer;
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::Load(const std::string& filePath) {
+std::shared_ptr<AudioMixer> AudioMixer::Load(const std::string& filePath, std::string* error) {
     std::ifstream in(filePath, std::ios::binary);
     if (!in) {
-        Log::Error("audio mixer \"" + filePath + "\" cannot be opened");
+        std::string line = "audio mixer \"" + filePath + "\" cannot be opened";
+        if (error) *error = line;
+        else Log::Error(line);
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromJson(bytes, filePath);
+    return FromJson(bytes, filePath, error);
 }
+
+// Level data names a mixer by its file, and a group as "<mixer file>#<group name>"; both
+// come from the one mixer loaded once, so setting a parameter reaches every source.
+static const bool kMixerLoader = Assets::RegisterLoader<AudioMixer>(
+    [](const AssetSource& src, std::string& error) { return AudioMixer::Load(src.fullPath, &error); });
+static const bool kGroupLoader = Assets::RegisterLoader<AudioMixerGroup>(
+    [](const AssetSource& src, std::string& error) -> std::shared_ptr<AudioMixerGroup> {
+        auto hash = src.path.find('#');
+        if (hash == std::string::npos) {
+            error = "a mixer group is named \"<mixer file>#<group>\"";
+            return nullptr;
+        }
+        std::string file = src.path.substr(0, hash), group = src.path.substr(hash + 1);
+        auto mixer = std::dynamic_pointer_cast<AudioMixer>(DataLibrary::Get().GetAsset(AudioMixer::kAssetType, file, error));
+        if (!mixer) return nullptr;
+        auto g = mixer->FindGroup(group);
+        if (!g) error = "mixer \"" + file + "\" has no group \"" + group + "\"";
+        return g;
+    });
 
 }  // namespace engine

@@ -45,9 +45,11 @@ public:
     static std::shared_ptr<AudioMixer> Create(const std::string& name);
     // { "groups": [ { "name": "Music", "parent": "Master", "volume": -3 } ],
     //   "exposed": { "allVolume": { "group": "Master", "parameter": "volume" } } }
-    // "Master" always exists. Null (with the file and the entry named) on bad data.
-    static std::shared_ptr<AudioMixer> FromJson(std::span<const uint8_t> bytes, const std::string& where);
-    static std::shared_ptr<AudioMixer> Load(const std::string& filePath);
+    // "Master" always exists. Null on bad data, with the file and the entry named in
+    // *error, or logged when error is null.
+    static std::shared_ptr<AudioMixer> FromJson(std::span<const uint8_t> bytes, const std::string& where,
+                                                std::string* error = nullptr);
+    static std::shared_ptr<AudioMixer> Load(const std::string& filePath, std::string* error = nullptr);
 
     const std::string& name() const { return assetName; }
     std::shared_ptr<AudioMixerGroup> master() const { return groups_.front(); }

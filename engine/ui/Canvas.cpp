@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <cmath>
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiModule.h"
@@ -46,6 +47,25 @@ void Canvas::UpdateRootRect(Vector2 screenPixels) {
     }
     float f = scaleFactor();
     rt->rootRect_ = {0, 0, screenPixels.x / f, screenPixels.y / f};
+}
+
+bool Canvas::ScreenToCanvasPoint(Vector2 screen, Vector2& out) const {
+    if (renderMode != RenderMode::WorldSpace) {
+        out = ScreenToCanvas(screen);
+        return true;
+    }
+    auto* cam = dynamic_cast<const Camera*>(worldCamera.get());
+    if (!cam) cam = Camera::main();
+    if (!cam) return false;
+    Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+    Vector3 normal = transform()->forward();
+    float facing = Vector3::Dot(ray.direction, normal);
+    if (std::fabs(facing) < 1e-6f) return false;
+    float t = Vector3::Dot(transform()->position() - ray.origin, normal) / facing;
+    if (t < 0) return false;
+    Vector3 local = transform()->InverseTransformPoint(ray.GetPoint(t));
+    out = {local.x, local.y};
+    return true;
 }
 
 bool Canvas::BehindView(float canvasZ) const {

@@ -31,6 +31,10 @@ public:
     // Screen pixels (lower-left origin) to canvas units and back; screen-space canvases only.
     Vector2 ScreenToCanvas(Vector2 screen) const { return screen * (1.0f / scaleFactor()); }
     Vector2 CanvasToScreen(Vector2 canvas) const { return canvas * scaleFactor(); }
+    // Any canvas: where a screen point falls in canvas units. World-space panels cast the
+    // point's ray from their camera (the main camera unless one is set) onto their plane;
+    // false when it misses the plane.
+    bool ScreenToCanvasPoint(Vector2 screen, Vector2& canvasPoint) const;
     // Elements this far behind the canvas plane (camera-facing canvases) are behind the
     // view: not drawn, not hit.
     bool BehindView(float canvasZ) const;

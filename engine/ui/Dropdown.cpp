@@ -86,7 +86,8 @@ void Dropdown::OnPointerClick(PointerEventData& e) {
         return;
     }
     Canvas* canvas = Canvas::Of(*this);
-    int item = canvas ? ItemAt(canvas->ScreenToCanvas(e.position)) : -1;
+    Vector2 p;
+    int item = canvas && canvas->ScreenToCanvasPoint(e.position, p) ? ItemAt(p) : -1;
     Hide();  // a click anywhere closes the list; on an item it also chooses it
     if (item >= 0) SetValue(item);
 }

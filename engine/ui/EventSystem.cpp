@@ -66,9 +66,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     std::vector<Canvas*> canvases = ui.SortedCanvases();
     for (size_t c = canvases.size(); c-- > 0;) {
         Canvas* canvas = canvases[c];
-        // World-space panels take pointer rays through a camera, which they do not have here.
-        if (canvas->renderMode == RenderMode::WorldSpace) continue;
-        Vector2 p = canvas->ScreenToCanvas(screen);
+        Vector2 p;
+        if (!canvas->ScreenToCanvasPoint(screen, p)) continue;
         std::vector<Graphic*> graphics = UiModule::DrawOrder(*canvas);
         for (size_t i = graphics.size(); i-- > 0;) {
             Graphic* g = graphics[i];

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 
 #include <stb_truetype.h>
 
@@ -35,14 +36,16 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) { atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0); }
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, const std::string& where) {
+std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, const std::string& where, std::string* error) {
     auto f = std::make_shared<Font>();
     f->path = where;
     f->impl_->bytes = std::move(bytes);
     auto& b = f->impl_->bytes;
     int offset = b.size() >= 12 ? stbtt_GetFontOffsetForIndex(b.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&f->impl_->info, b.data(), offset)) {
-        Log::Error("font \"" + where + "\" is not a TrueType font");
+        std::string line = "font \"" + where + "\" is not a TrueType font";
+        if (error) *error = line;
+        else Log::Error(line);
         return nullptr;
     }
     f->impl_->valid = true;
@@ -51,15 +54,20 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, const std::str
     return f;
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& filePath) {
+std::shared_ptr<Font> Font::Load(const std::string& filePath, std::string* error) {
     std::ifstream in(filePath, std::ios::binary);
     if (!in) {
-        Log::Error("font \"" + filePath + "\" cannot be opened");
+        std::string line = "font \"" + filePath + "\" cannot be opened";
+        if (error) *error = line;
+        else Log::Error(line);
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(std::move(bytes), filePath);
+    return FromBytes(std::move(bytes), filePath, error);
 }
+
+static const bool kFontLoader = Assets::RegisterLoader<Font>(
+    [](const AssetSource& src, std::string& error) { return Font::Load(src.fullPath, &error); });
 
 std::shared_ptr<Font> Font::Default() {
     static std::weak_ptr<Font> shared;

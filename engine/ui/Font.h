@@ -26,9 +26,11 @@ public:
 
     Font();
     ~Font() override;
-    // A font from TrueType bytes; null (with where named) when they are not a font.
-    static std::shared_ptr<Font> FromBytes(std::vector<uint8_t> bytes, const std::string& where);
-    static std::shared_ptr<Font> Load(const std::string& filePath);
+    // A font from TrueType bytes; null when they are not a font, with the reason in
+    // *error, or logged when error is null.
+    static std::shared_ptr<Font> FromBytes(std::vector<uint8_t> bytes, const std::string& where,
+                                           std::string* error = nullptr);
+    static std::shared_ptr<Font> Load(const std::string& filePath, std::string* error = nullptr);
     // The game's text font: data/fonts/Default.ttf when shipped, else the system's DejaVu
     // Sans; a measuring-only font when neither exists (logged once).
     static std::shared_ptr<Font> Default();

@@ -107,7 +107,7 @@ void Image::Describe(Schema<Image>& s) {
         .field("preserveAspect", &Image::preserveAspect);
 }
 
-void RawImage::Describe(Schema<RawImage>& s) { s.inherit<Graphic>(); }
+void RawImage::Describe(Schema<RawImage>& s) { s.inherit<Graphic>().field("texture", &RawImage::texture); }
 
 ENGINE_REGISTER(Image);
 ENGINE_REGISTER(RawImage);

@@ -3,7 +3,9 @@
 // horizontally, vertically or radially from an origin edge or corner. RawImage shows a
 // texture with a chosen part of it (uvRect).
 #pragma once
+#include <memory>
 #include <vector>
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -35,7 +37,8 @@ public:
 
 class RawImage : public Graphic {
 public:
-    Rect uvRect{0, 0, 1, 1};  // the part of the texture shown
+    std::shared_ptr<Texture> texture;  // a render target or picture; plain colour when unset
+    Rect uvRect{0, 0, 1, 1};           // the part of the texture shown
 
     static void Describe(Schema<RawImage>& s);
 };

@@ -94,7 +94,8 @@ void Slider::SetFromPointer(const PointerEventData& e) {
     Canvas* canvas = Canvas::Of(*this);
     if (!area || !canvas) return;
     Rect r = area->CanvasRect();
-    Vector2 p = canvas->ScreenToCanvas(e.position);
+    Vector2 p;
+    if (!canvas->ScreenToCanvasPoint(e.position, p)) return;
     float len = horizontal() ? r.width : r.height;
     if (len <= 0) return;
     float t = horizontal() ? (p.x - r.x) / len : (p.y - r.y) / len;

@@ -16,13 +16,12 @@ struct Placed {
     const TextRun* run;
     float advance;
 };
-}  // namespace
-
-struct Text::Line {
+struct Line {
     std::vector<Placed> glyphs;
     float width = 0;
     int maxSize = 0;
 };
+}  // namespace
 
 const std::vector<TextRun>& Text::runs() const {
     TextStyle base;
@@ -46,11 +45,26 @@ Font& Text::usedFont() {
 }
 
 std::vector<Text::GlyphQuad> Text::Layout(float ppu) {
-    if (!(ppu > 0)) ppu = 1;
-    Font& f = usedFont();
     auto* rt = rectTransform();
-    Rect box = rt ? rt->CanvasRect() : Rect{0, 0, 0, 0};
-    const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    LayoutOptions o;
+    o.alignment = alignment;
+    o.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    o.truncate = verticalOverflow == VerticalWrapMode::Truncate;
+    o.lineSpacing = lineSpacing;
+    o.fontSize = fontSize;
+    o.baseColor = color;
+    o.tint = tint;
+    return LayoutRuns(runs(), usedFont(), rt ? rt->CanvasRect() : Rect{0, 0, 0, 0}, o, ppu);
+}
+
+std::vector<Text::GlyphQuad> Text::LayoutRuns(const std::vector<TextRun>& runs, Font& f, Rect box,
+                                              const LayoutOptions& o, float ppu) {
+    if (!(ppu > 0)) ppu = 1;
+    const bool wrap = o.wrap;
+    const int fontSize = o.fontSize;
+    const float lineSpacing = o.lineSpacing;
+    const Color color = o.baseColor;
+    const Color tint = o.tint;
     auto px = [&](int size) { return std::max(kMinRasterPixels, static_cast<int>(std::lround(size * ppu))); };
     auto advanceOf = [&](uint32_t cp, const TextRun& r) {
         float a = f.GetGlyph(cp, px(r.style.size)).advance / ppu;
@@ -61,7 +75,7 @@ std::vector<Text::GlyphQuad> Text::Layout(float ppu) {
     // Break into lines: at line breaks, and (when wrapping) before a word that would not fit.
     std::vector<Line> lines(1);
     size_t lastSpace = std::string::npos;  // index in the current line's glyphs
-    for (const TextRun& r : runs()) {
+    for (const TextRun& r : runs) {
         for (size_t i = 0; i < r.text.size();) {
             uint32_t cp = NextCodepoint(r.text, i);
             Line* line = &lines.back();
@@ -98,7 +112,7 @@ std::vector<Text::GlyphQuad> Text::Layout(float ppu) {
     float total = 0;
     for (auto& l : lines) total += f.LineHeight(px(l.maxSize)) / ppu * lineSpacing;
 
-    const int a = static_cast<int>(alignment);
+    const int a = static_cast<int>(o.alignment);
     const int col = a % 3, row = a / 3;
     float top = box.y + box.height;
     if (row == 1) top = box.y + box.height * 0.5f + total * 0.5f;
@@ -111,7 +125,7 @@ std::vector<Text::GlyphQuad> Text::Layout(float ppu) {
         const int lpx = px(l.maxSize);
         float lineHeight = f.LineHeight(lpx) / ppu * lineSpacing;
         float baseline = y - f.Ascent(lpx) / ppu;
-        if (verticalOverflow == VerticalWrapMode::Truncate && y - lineHeight < box.y - 0.5f && &l != &lines.front())
+        if (o.truncate && y - lineHeight < box.y - 0.5f && &l != &lines.front())
             break;  // lines that do not fit are cut, never half-drawn
         float x = box.x;
         if (col == 1) x = box.x + (box.width - l.width) * 0.5f;

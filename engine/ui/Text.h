@@ -45,6 +45,18 @@ public:
     // Lays the text out in its rectangle; pixelsPerUnit is the canvas scale, so glyphs
     // rasterise at the size they appear on screen.
     std::vector<GlyphQuad> Layout(float pixelsPerUnit = 1);
+    struct LayoutOptions {
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = true;
+        bool truncate = true;
+        float lineSpacing = 1;
+        int fontSize = 14;
+        Color baseColor = Color::white();  // runs in this colour are untagged
+        Color tint = Color::white();
+    };
+    // The same for any runs in any box (the dropdown's list items).
+    static std::vector<GlyphQuad> LayoutRuns(const std::vector<TextRun>& runs, Font& font, Rect box,
+                                             const LayoutOptions& options, float pixelsPerUnit);
     Font& usedFont();
     // The width and height the text needs on one line per explicit line break.
     float preferredWidth();
@@ -53,7 +65,6 @@ public:
     static void Describe(Schema<Text>& s);
 
 private:
-    struct Line;
     mutable std::vector<TextRun> runs_;
     mutable std::string parsedText_;
     mutable TextStyle parsedBase_;

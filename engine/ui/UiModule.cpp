@@ -1,6 +1,9 @@
 #include "engine/ui/UiModule.h"
 
 #include <algorithm>
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -25,6 +28,98 @@ void UiInput::EndFrame() {
 
 void UiModule::BeginFrame() {
     if (feed) feed(input);
+    else FeedFromDevices();
+}
+
+// The latched devices as the UI sees them: the mouse and touches as pointers, arrows and
+// Enter/Escape, the gamepad's stick, d-pad, south and east buttons, and the frame's key
+// and button edges as GUI events.
+void UiModule::FeedFromDevices() {
+    InputSystem* is = InputSystem::Find();
+    if (!is) return;
+    if (Mouse* m = is->mouse()) {
+        input.mousePresent = true;
+        input.mousePosition = m->position();
+        input.mouseScroll = m->scroll();
+        for (int b = 0; b < 3; ++b) {
+            const ButtonControl& c = m->button(static_cast<MouseButton>(b));
+            input.mouseHeld[b] = c.isPressed();
+            input.mouseDown[b] = c.wasPressedThisFrame();
+            input.mouseUp[b] = c.wasReleasedThisFrame();
+        }
+    } else {
+        input.mousePresent = false;
+    }
+    input.cursorLocked = Screen::cursorLockState() == CursorLockMode::Locked;
+
+    input.touches.clear();
+    if (Touchscreen* ts = is->touchscreen())
+        for (const Touch& t : ts->touches())
+            input.touches.push_back({t.touchId, t.position, static_cast<UiTouch::Phase>(static_cast<int>(t.phase))});
+
+    input.keyboardMove = {};
+    input.leftShift = input.rightShift = false;
+    if (Keyboard* k = is->keyboard()) {
+        input.keyboardMove = {(k->IsPressed(KeyCode::RightArrow) ? 1.0f : 0.0f) - (k->IsPressed(KeyCode::LeftArrow) ? 1.0f : 0.0f),
+                              (k->IsPressed(KeyCode::UpArrow) ? 1.0f : 0.0f) - (k->IsPressed(KeyCode::DownArrow) ? 1.0f : 0.0f)};
+        input.keyboardSubmit = k->WasPressedThisFrame(KeyCode::Return) || k->WasPressedThisFrame(KeyCode::KeypadEnter);
+        input.keyboardCancel = k->WasPressedThisFrame(KeyCode::Escape);
+        input.leftShift = k->IsPressed(KeyCode::LeftShift);
+        input.rightShift = k->IsPressed(KeyCode::RightShift);
+    }
+    input.gamepadMove = {};
+    if (Gamepad* g = is->currentGamepad()) {
+        Vector2 dpad{(g->dpadRight().isPressed() ? 1.0f : 0.0f) - (g->dpadLeft().isPressed() ? 1.0f : 0.0f),
+                     (g->dpadUp().isPressed() ? 1.0f : 0.0f) - (g->dpadDown().isPressed() ? 1.0f : 0.0f)};
+        input.gamepadMove = dpad.sqrMagnitude() > 0 ? dpad : g->leftStick();
+        input.gamepadSubmit = g->south().wasPressedThisFrame();
+        input.gamepadCancel = g->east().wasPressedThisFrame();
+    }
+
+    const bool shift = input.leftShift || input.rightShift;
+    bool control = false, alt = false;
+    if (Keyboard* k = is->keyboard()) {
+        control = k->IsPressed(KeyCode::LeftControl) || k->IsPressed(KeyCode::RightControl);
+        alt = k->IsPressed(KeyCode::LeftAlt) || k->IsPressed(KeyCode::RightAlt);
+        for (int code = 1; code < static_cast<int>(KeyCode::Mouse0); ++code) {
+            const ButtonControl& c = k->key(static_cast<KeyCode>(code));
+            for (bool down : {true, false}) {
+                if (down ? !c.wasPressedThisFrame() : !c.wasReleasedThisFrame()) continue;
+                GuiEvent e;
+                e.type = down ? GuiEventType::KeyDown : GuiEventType::KeyUp;
+                e.keyCode = code;
+                e.shift = shift;
+                e.control = control;
+                e.alt = alt;
+                e.mousePosition = input.mousePosition;
+                input.guiEvents.push_back(e);
+            }
+        }
+    }
+    if (Mouse* m = is->mouse()) {
+        for (int b = 0; b < 5; ++b) {
+            const ButtonControl& c = m->button(static_cast<MouseButton>(b));
+            for (bool down : {true, false}) {
+                if (down ? !c.wasPressedThisFrame() : !c.wasReleasedThisFrame()) continue;
+                GuiEvent e;
+                e.type = down ? GuiEventType::MouseDown : GuiEventType::MouseUp;
+                e.button = b;
+                e.shift = shift;
+                e.control = control;
+                e.alt = alt;
+                e.mousePosition = m->position();
+                input.guiEvents.push_back(e);
+            }
+        }
+        if (m->scroll().sqrMagnitude() > 0) {
+            GuiEvent e;
+            e.type = GuiEventType::ScrollWheel;
+            e.delta = m->scroll();
+            e.shift = shift;
+            e.mousePosition = m->position();
+            input.guiEvents.push_back(e);
+        }
+    }
 }
 
 std::vector<Canvas*> UiModule::SortedCanvases() const {
@@ -64,11 +159,13 @@ void UiModule::SetOpenDropdown(Dropdown* d) {
 }
 
 void UiModule::LateFrame() {
+    RenderSystem* rs = RenderSystem::Find();
+    if (rs) screenSize = {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
     for (Canvas* c : SortedCanvases()) c->UpdateRootRect(screenSize);
     if (EventSystem* es = EventSystem::current()) es->Tick();
     for (Selectable* s : Selectable::allSelectables()) s->ApplyTransition();
     RunGuiPass();
-    if (draw) draw(*this);
+    if (rs && rs->drawing()) DrawInto(rs->overlay());
     input.EndFrame();
 }
 

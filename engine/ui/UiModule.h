@@ -16,6 +16,7 @@ namespace engine {
 class Canvas;
 class Dropdown;
 class Graphic;
+class Overlay;
 
 struct UiTouch {
     enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
@@ -62,10 +63,8 @@ public:
 
     Vector2 screenSize{1280, 720};  // pixels; the window's backend keeps it current
     UiInput input;
-    // Called at the start of every frame to fill input (the devices' feed).
+    // Fills input at the start of every frame; unset, the input system's devices do.
     std::function<void(UiInput&)> feed;
-    // Called after the events with the frame's canvases to draw (the window's backend).
-    std::function<void(UiModule&)> draw;
 
     // Root canvases that are active, back to front.
     std::vector<Canvas*> SortedCanvases() const;
@@ -79,8 +78,12 @@ public:
     // The GUI event being handled; null outside the pass.
     const GuiEvent* currentGuiEvent() const { return current_; }
 
+    // Queues the frame's canvases as overlay triangles (done each frame a renderer draws).
+    void DrawInto(Overlay& overlay);
+
 private:
     void RunGuiPass();
+    void FeedFromDevices();
     const GuiEvent* current_ = nullptr;
     Ref<Behaviour> openDropdown_;
 };

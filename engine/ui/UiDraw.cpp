@@ -1,0 +1,185 @@
+// Turns the frame's canvases into overlay triangles for the renderer: images as coloured
+// (or sprite-textured) shapes, texts as glyph quads from their font's atlas, the open
+// dropdown list last, over everything. Screen-space canvases map canvas units to pixels
+// by their scale; world-space canvases are projected through the main camera.
+#include <map>
+#include "engine/render/Camera.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
+
+namespace engine {
+
+namespace {
+
+// The dropdown list's look, drawn by the engine rather than from level data.
+constexpr Color kListBackground{0.12f, 0.12f, 0.12f, 0.95f};
+constexpr Color kListHighlight{0.35f, 0.35f, 0.35f, 1};
+constexpr float kListTextInset = 6;  // canvas units from the item's left edge
+// Synthetic italics lean the top of each glyph right by this much of its height.
+constexpr float kItalicSlant = 0.2f;
+constexpr float kBoldOffsetEm = 0.06f;
+
+struct AtlasTexture {
+    std::weak_ptr<Font> font;
+    std::shared_ptr<Texture2D> texture;
+    uint32_t version = ~0u;
+};
+
+// The font atlas as a white texture whose alpha is the glyph coverage, rows flipped to
+// the texture's bottom-up order; uploaded again only when glyphs were added.
+std::shared_ptr<Texture2D> AtlasFor(const std::shared_ptr<Font>& font) {
+    static std::map<const Font*, AtlasTexture> cache;
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.font.expired() ? cache.erase(it) : std::next(it);
+    AtlasTexture& a = cache[font.get()];
+    a.font = font;
+    const int k = Font::kAtlasSize;
+    if (!a.texture) a.texture = std::make_shared<Texture2D>(k, k);
+    if (a.version != font->atlasVersion()) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(k) * k * 4, 255);
+        const auto& src = font->atlas();
+        for (int y = 0; y < k; ++y)
+            for (int x = 0; x < k; ++x)
+                rgba[(static_cast<size_t>(k - 1 - y) * k + x) * 4 + 3] = src[static_cast<size_t>(y) * k + x];
+        a.texture->SetPixels(rgba.data());
+        a.texture->Apply();
+        a.version = font->atlasVersion();
+    }
+    return a.texture;
+}
+
+struct Mapper {
+    const Canvas* canvas;
+    float scale = 1;
+    const Camera* camera = nullptr;
+    bool ok = true;
+    // Canvas units to screen pixels; false when a world-space point is behind the camera.
+    bool Map(Vector2 p, float z, Vector2& out) const {
+        if (canvas->renderMode != RenderMode::WorldSpace) {
+            out = p * scale;
+            return true;
+        }
+        if (!camera) return false;
+        Vector3 s = camera->WorldToScreenPoint(canvas->transform()->TransformPoint({p.x, p.y, z}));
+        out = {s.x, s.y};
+        return s.z > 0;
+    }
+};
+
+void DrawTextQuads(Overlay& overlay, const Mapper& m, const std::vector<Text::GlyphQuad>& quads, float z,
+                   const std::shared_ptr<Font>& font, int fontSize) {
+    if (quads.empty() || !font->rasterises()) return;
+    std::shared_ptr<Texture2D> atlas = AtlasFor(font);
+    std::vector<OverlayVertex> tris;
+    for (const auto& q : quads) {
+        float slant = q.italic ? q.rect.height * kItalicSlant : 0;
+        int copies = q.bold ? 2 : 1;
+        for (int c = 0; c < copies; ++c) {
+            float dx = c * kBoldOffsetEm * fontSize * 0.5f;
+            Vector2 corners[4] = {{q.rect.x + dx, q.rect.y},
+                                  {q.rect.x + dx + slant, q.rect.yMax()},
+                                  {q.rect.xMax() + dx + slant, q.rect.yMax()},
+                                  {q.rect.xMax() + dx, q.rect.y}};
+            Vector2 uv[4] = {{q.u0, 1 - q.v1}, {q.u0, 1 - q.v0}, {q.u1, 1 - q.v0}, {q.u1, 1 - q.v1}};
+            OverlayVertex v[4];
+            bool visible = true;
+            for (int i = 0; i < 4; ++i) {
+                visible = m.Map(corners[i], z, v[i].position) && visible;
+                v[i].uv = uv[i];
+                v[i].color = q.color;
+            }
+            if (!visible) continue;
+            for (int i : {0, 1, 2, 0, 2, 3}) tris.push_back(v[i]);
+        }
+    }
+    overlay.DrawTriangles(tris, atlas);
+}
+
+void DrawImage(Overlay& overlay, const Mapper& m, const Image& img, float z) {
+    std::vector<Image::Vertex> geo = img.Geometry();
+    if (geo.empty()) return;
+    std::shared_ptr<Texture> texture;
+    Rect uvRect(0, 0, 1, 1);
+    std::vector<OverlayVertex> tris;
+    tris.reserve(geo.size());
+    const Color c = img.drawColor();
+    for (const auto& g : geo) {
+        OverlayVertex v;
+        if (!m.Map(g.position, z, v.position)) return;
+        v.uv = {uvRect.x + g.uv.x * uvRect.width, uvRect.y + g.uv.y * uvRect.height};
+        v.color = c;
+        tris.push_back(v);
+    }
+    overlay.DrawTriangles(tris, texture);
+}
+
+void DrawRawImage(Overlay& overlay, const Mapper& m, const RawImage& img, float z) {
+    Rect r = img.rectTransform()->CanvasRect();
+    Vector2 corners[4] = {r.position(), {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+    const Rect& uv = img.uvRect;
+    Vector2 uvs[4] = {uv.position(), {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
+    OverlayVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!m.Map(corners[i], z, v[i].position)) return;
+        v[i].uv = uvs[i];
+        v[i].color = img.drawColor();
+    }
+    overlay.DrawQuad(v, img.texture);
+}
+
+void DrawDropdownList(Overlay& overlay, Dropdown& d) {
+    Canvas* canvas = Canvas::Of(d);
+    if (!canvas || canvas->renderMode == RenderMode::WorldSpace) return;
+    Mapper m{canvas, canvas->scaleFactor()};
+    Text* caption = d.captionText.get();
+    std::shared_ptr<Font> font = caption && caption->font ? caption->font : Font::Default();
+    Text::LayoutOptions o;
+    o.alignment = TextAnchor::MiddleLeft;
+    o.wrap = false;
+    o.fontSize = caption ? caption->fontSize : 14;
+    o.baseColor = caption ? caption->color : Color::white();
+    for (int i = 0; i < static_cast<int>(d.options.size()); ++i) {
+        Rect r = d.ItemRect(i);
+        Vector2 a, b;
+        m.Map(r.position(), 0, a);
+        m.Map({r.xMax(), r.yMax()}, 0, b);
+        overlay.DrawQuad(Rect(a.x, a.y, b.x - a.x, b.y - a.y), i == d.highlighted() ? kListHighlight : kListBackground);
+        Rect textBox{r.x + kListTextInset, r.y, r.width - 2 * kListTextInset, r.height};
+        TextStyle base{o.baseColor, o.fontSize, false, false};
+        auto runs = ParseRichText(d.options[static_cast<size_t>(i)], base, true);
+        DrawTextQuads(overlay, m, Text::LayoutRuns(runs, *font, textBox, o, m.scale), 0, font, o.fontSize);
+    }
+}
+
+}  // namespace
+
+void UiModule::DrawInto(Overlay& overlay) {
+    const Camera* mainCamera = Camera::main();
+    for (Canvas* canvas : SortedCanvases()) {
+        Mapper m{canvas, canvas->scaleFactor()};
+        if (canvas->renderMode == RenderMode::WorldSpace) {
+            auto* cam = dynamic_cast<const Camera*>(canvas->worldCamera.get());
+            m.camera = cam ? cam : mainCamera;
+        }
+        for (Graphic* g : DrawOrder(*canvas)) {
+            float z = 0;
+            g->rectTransform()->CanvasRect(&z);
+            if (canvas->BehindView(z)) continue;
+            if (auto* img = dynamic_cast<Image*>(g)) DrawImage(overlay, m, *img, z);
+            else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRawImage(overlay, m, *raw, z);
+            else if (auto* text = dynamic_cast<Text*>(g)) {
+                auto quads = text->Layout(m.scale);  // also settles the default font
+                DrawTextQuads(overlay, m, quads, z, text->font, text->fontSize);
+            }
+        }
+    }
+    if (Dropdown* d = openDropdown()) DrawDropdownList(overlay, *d);
+}
+
+}  // namespace engine
