@@ -25,6 +25,8 @@ TEST(SampleLevel, HusksChaseAndBiteThePlayerAndDieIntoRagdolls) {
         ASSERT_NE(e.level, engine::LogLevel::Error) << e.text;
     engine::GameObject* player = engine::GameObject::FindWithTag("Player");
     ASSERT_NE(player, nullptr);
+    // The husks wait in the pit behind the start; the player drops in.
+    player->transform()->SetPosition(Vector3(0, -0.25f, -15));
 
     std::vector<game::Zombie*> biters;
     for (auto* z : engine::FindObjectsOfType<game::Zombie>())
