@@ -104,8 +104,8 @@ void DrawTextQuads(Overlay& overlay, const Mapper& m, const std::vector<Text::Gl
 void DrawImage(Overlay& overlay, const Mapper& m, const Image& img, float z) {
     std::vector<Image::Vertex> geo = img.Geometry();
     if (geo.empty()) return;
-    std::shared_ptr<Texture> texture;
-    Rect uvRect(0, 0, 1, 1);
+    std::shared_ptr<Texture> texture = img.sprite ? img.sprite->texture : nullptr;
+    Rect uvRect = img.sprite ? img.sprite->uvRect() : Rect(0, 0, 1, 1);
     std::vector<OverlayVertex> tris;
     tris.reserve(geo.size());
     const Color c = img.drawColor();
