@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GLBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 
@@ -38,6 +41,7 @@ const char* const kUsage =
     "  --user-dir DIR   keep settings and saves in DIR\n"
     "  --seed N         seed the random source with N\n"
     "  --input FILE     play scripted input from FILE\n"
+    "  --screenshot FILE  with --frames N: write the picture of frame N to FILE (PNG), then quit\n"
     "  --help           show this text\n";
 
 struct Options {
@@ -47,6 +51,7 @@ struct Options {
     std::string dataDir;
     std::string userDir;
     std::string inputFile;
+    std::string screenshot;
     bool seedGiven = false;
     uint64_t seed = 0;
 };
@@ -99,10 +104,20 @@ int ParseOptions(int argc, char** argv, Options& o) {
             o.seedGiven = true;
         } else if (arg == "--input") {
             if (!value(o.inputFile)) return 2;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) return 2;
         } else {
             std::fprintf(stderr, "error: unknown option \"%s\"\n%s", argv[i], kUsage);
             return 2;
         }
+    }
+    if (!o.screenshot.empty() && o.frames < 1) {
+        std::fprintf(stderr, "error: --screenshot needs --frames N (N at least 1) to say which frame to take\n%s", kUsage);
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        std::fprintf(stderr, "error: --screenshot needs a window; it cannot be used with --headless\n");
+        return 2;
     }
     return 0;
 }
@@ -137,11 +152,51 @@ long long RunHeadless(engine::Engine& e, const Options& o) {
     return frame;
 }
 
-// The windowed loop. The window does not exist yet, so this runs the headless loop; the
-// window module replaces the body (open the window, pump events, present each frame).
-long long RunWindowed(engine::Engine& e, const Options& o) {
-    engine::Log::Info("no window backend is built in yet; running headless");
-    return RunHeadless(e, o);
+// The windowed loop: pump the window's events, run a frame, draw it, show it. Frame time is
+// the real time between frames, except that runs of a given length (screenshots, checks)
+// step the fixed headless frame so that they draw the same picture every time.
+long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
+    using Clock = std::chrono::steady_clock;
+    engine::Window window;
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (window.Open()) backend = engine::CreateGLBackend();
+    if (!backend) {
+        if (!o.screenshot.empty()) {
+            engine::Log::Error("cannot take the screenshot: there is no window to draw in");
+            failed = true;
+            return 0;
+        }
+        engine::Log::Warning("no window could be opened; running headless");
+        window.Close();
+        return RunHeadless(e, o);
+    }
+    engine::RenderSystem::Get().SetBackend(std::move(backend));
+    const bool fixedStep = o.frames >= 0;
+    auto last = Clock::now();
+    long long frame = 0;
+    while (!ShouldStop(e, frame, o)) {
+        if (!window.PumpEvents()) break;
+        auto now = Clock::now();
+        float dt = fixedStep ? kHeadlessFrameSeconds : std::chrono::duration<float>(now - last).count();
+        last = now;
+        e.Frame(dt);
+        ++frame;
+        // Full screen on F11 or Alt+Return, as desktop games do.
+        if (engine::Keyboard* k = engine::Keyboard::current()) {
+            bool alt = k->IsPressed(engine::KeyCode::LeftAlt) || k->IsPressed(engine::KeyCode::RightAlt);
+            if (k->WasPressedThisFrame(engine::KeyCode::F11) || (alt && k->WasPressedThisFrame(engine::KeyCode::Return)))
+                window.ToggleFullScreen();
+        }
+        if (!o.screenshot.empty() && frame == o.frames) {
+            if (engine::RenderSystem::Get().SaveScreenshot(o.screenshot)) engine::Log::Info("screenshot written to " + o.screenshot);
+            else failed = true;
+        }
+        window.SwapBuffers();
+    }
+    // The backend's GL objects go while their context still exists.
+    engine::RenderSystem::Get().SetBackend(nullptr);
+    window.Close();
+    return frame;
 }
 
 }  // namespace
@@ -153,7 +208,13 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     if (!o.userDir.empty()) engine::Paths::SetUserDir(o.userDir);
     const bool headless = o.headless || !DisplayAvailable();
-    if (!o.headless && headless) engine::Log::Info("no display found: running headless");
+    if (!o.headless && headless) {
+        if (!o.screenshot.empty()) {
+            engine::Log::Error("cannot take the screenshot: no display was found (run under xvfb-run where there is none)");
+            return 1;
+        }
+        engine::Log::Info("no display found: running headless");
+    }
 
     if (!engine::Files::IsDirectory(engine::Paths::DataDir())) {
         engine::Log::Error("the data folder " + engine::Paths::DataDir() + " does not exist (see --data)");
@@ -170,6 +231,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     long long frames = 0;
+    bool failed = false;
     {
         engine::Engine e;
         e.GetModule<engine::PrefsAutosave>();
@@ -184,10 +246,10 @@ int main(int argc, char** argv) {
         }
         engine::Log::Info("running \"" + o.scene + "\"" + (headless ? " headless" : "") +
                           (o.frames < 0 ? " (Ctrl-C to stop)" : ""));
-        frames = headless ? RunHeadless(e, o) : RunWindowed(e, o);
+        frames = headless ? RunHeadless(e, o) : RunWindowed(e, o, failed);
         if (!e.quitRequested) e.Quit();
     }
     engine::Prefs::Flush();
     engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -138,12 +138,12 @@ void Gamepad::SetButton(GamepadButton b, bool pressed) {
 }
 
 void Gamepad::SetLeftStick(Vector2 v) {
-    rawLeft_ = ClampStick(v);
+    rawLeft_ = clampSticks ? ClampStick(v) : v;
     usedSinceLatch = true;
 }
 
 void Gamepad::SetRightStick(Vector2 v) {
-    rawRight_ = ClampStick(v);
+    rawRight_ = clampSticks ? ClampStick(v) : v;
     usedSinceLatch = true;
 }
 

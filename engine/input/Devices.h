@@ -142,6 +142,9 @@ public:
     void Latch() override;
 
     int deviceId = -1;  // the feed's own id (SDL instance id); -1 for scripted pads
+    // Physical sticks stay within [-1, 1] per axis. A pad fed by code (the desktop mouse
+    // riding on the right stick) may carry larger values so fast turns are not capped.
+    bool clampSticks = true;
 
 private:
     std::array<ButtonControl, static_cast<int>(GamepadButton::Count)> buttons_{};

@@ -123,4 +123,9 @@ bool InputSystem::SetScriptText(const std::string& json, const std::string& sour
     return true;
 }
 
+void InputSystem::SetCurrentGamepad(Gamepad* pad) {
+    for (auto& g : gamepads_)
+        if (g.get() == pad) currentGamepad_ = pad;
+}
+
 }  // namespace engine

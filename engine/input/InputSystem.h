@@ -30,6 +30,9 @@ public:
     Mouse* mouse() const { return mouse_.get(); }
     Touchscreen* touchscreen() const { return touchscreen_.get(); }
     Gamepad* currentGamepad() const { return currentGamepad_; }
+    // Makes a connected pad the current one at once, without waiting for the next latch to
+    // notice it was used; ignored for a pad this system does not own.
+    void SetCurrentGamepad(Gamepad* pad);
     std::vector<Gamepad*> gamepads() const;
     Gamepad* FindGamepad(int deviceId) const;
 

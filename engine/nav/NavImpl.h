@@ -102,5 +102,10 @@ struct Navigation::Impl {
 // Finds the current engine's navigation state, or null when no mesh module runs.
 Navigation::Impl* CurrentNavigation();
 dtQueryFilter MakeFilter(int areaMask);
+// The crowd settings and per-agent parameters the module uses (the benchmark's raw crowd too).
+void ConfigureCrowd(dtCrowd& crowd);
+dtCrowdAgentParams CrowdParamsFor(const NavMeshAgent& a, unsigned char filter);
+inline constexpr int kCrowdMaxAgents = 1024;
+inline constexpr float kCrowdMaxAgentRadius = 1.5f;  // also how far off the mesh an agent may start
 
 }  // namespace engine

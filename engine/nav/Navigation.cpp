@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMaxLayersPerTile = 8;        // stacked floors in one tile column
 constexpr int kMaxObstacles = 1024;         // doors, panes and crates cut at once
-constexpr int kMaxAgents = 1024;
-constexpr float kMaxAgentRadius = 1.5f;     // also sets how far off the mesh an agent may start
 constexpr int kMaxQueryNodes = 4096;
 constexpr float kMaxSimplificationError = 1.3f;  // voxels
 constexpr float kTeleportTolerance = 0.01f;      // units game code must move an agent's object to re-place it
@@ -370,18 +368,13 @@ bool Navigation::Build(const NavMeshTriangles& geometry, const NavMeshBuildSetti
     }
 
     m.crowd = dtAllocCrowd();
-    if (!m.crowd || !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
+    if (!m.crowd || !m.crowd->init(kCrowdMaxAgents, kCrowdMaxAgentRadius, m.mesh)) {
         Log::Error("navigation: the crowd could not be set up");
         m.DestroyMesh();
         return false;
     }
-    dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 2;
-    m.crowd->setObstacleAvoidanceParams(0, &oa);
-    m.crowdOwners.assign(kMaxAgents, nullptr);
+    ConfigureCrowd(*m.crowd);
+    m.crowdOwners.assign(kCrowdMaxAgents, nullptr);
 
     m.SyncObstacles();
     for (auto& r : m.agents)
@@ -478,6 +471,32 @@ void Navigation::Impl::WritePose(NavMeshAgent& a, Vector3 position, Vector3 velo
 // ---------------------------------------------------------------------------------------
 // Agents in the crowd
 
+void ConfigureCrowd(dtCrowd& crowd) {
+    // Fewer velocity samples than the library's default: cheap enough for a room of enemies.
+    dtObstacleAvoidanceParams oa = *crowd.getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 2;
+    crowd.setObstacleAvoidanceParams(0, &oa);
+}
+
+dtCrowdAgentParams CrowdParamsFor(const NavMeshAgent& a, unsigned char filter) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12;
+    p.pathOptimizationRange = p.radius * 30;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.separationWeight = 2;
+    p.queryFilterType = filter;
+    return p;
+}
+
 int Navigation::Impl::FilterFor(int areaMask) {
     for (int i = 0; i < filterCount; ++i)
         if (filterMasks[i] == areaMask) return i;
@@ -495,18 +514,7 @@ void Navigation::Impl::PushParams(NavMeshAgent& a, bool force) {
     if (!changed) return;
     std::copy(now, now + 6, a.paramsSeen_);
     a.filterSeen_ = a.areaMask;
-    dtCrowdAgentParams p{};
-    p.radius = std::max(0.01f, a.radius);
-    p.height = std::max(0.01f, a.height);
-    p.maxAcceleration = std::max(0.0f, a.acceleration);
-    p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12;
-    p.pathOptimizationRange = p.radius * 30;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.separationWeight = 2;
-    p.queryFilterType = static_cast<unsigned char>(FilterFor(a.areaMask));
+    dtCrowdAgentParams p = CrowdParamsFor(a, static_cast<unsigned char>(FilterFor(a.areaMask)));
     if (a.crowdIndex_ >= 0) crowd->updateAgentParameters(a.crowdIndex_, &p);
 }
 

@@ -21,6 +21,11 @@
 namespace engine {
 
 namespace {
+// Queries run by the thousand per step: remember the current engine's world rather than
+// look the module up each time. The world forgets itself when it goes.
+Engine* cachedEngine = nullptr;
+PhysicsImpl* cachedWorld = nullptr;
+
 // "Unlimited" rays and sweeps reach this far (metres): past every level, including rooms
 // parked far away as templates.
 constexpr float kFarQuery = 100000.0f;
@@ -84,7 +89,6 @@ struct Pair {
     uint64_t key = 0;
     ColliderRt* a = nullptr;  // lower id
     ColliderRt* b = nullptr;
-    Ref<Collider> refA, refB;
     bool trigger = false;
     bool enteredA = false, enteredB = false;
     int contactBegin = 0, contactCount = 0;
@@ -92,10 +96,17 @@ struct Pair {
 
 enum class EventKind { Enter, Stay, Exit };
 
+// A pair that is over, held by Refs: its colliders may go before its exit is delivered.
+struct EndedPair {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool enteredA = false, enteredB = false;
+};
+
 struct PendingEvent {
     EventKind kind;
     uint64_t key;
-    Pair exited;  // for exits: the pair as it stood
+    EndedPair ended;  // for exits
 };
 
 struct HitRec {
@@ -811,8 +822,6 @@ struct PhysicsImpl {
         contacts.clear();
         size_t ci = 0;
         for (Pair& p : nextPairs) {
-            p.refA = Ref<Collider>(p.a->owner);
-            p.refB = Ref<Collider>(p.b->owner);
             while (ci < contactScratch.size() && contactScratch[ci].first < p.key) ++ci;
             p.contactBegin = static_cast<int>(contacts.size());
             for (; ci < contactScratch.size() && contactScratch[ci].first == p.key; ++ci) {
@@ -828,7 +837,7 @@ struct PhysicsImpl {
         size_t i = 0, j = 0;
         while (i < pairs.size() || j < nextPairs.size()) {
             if (j >= nextPairs.size() || (i < pairs.size() && pairs[i].key < nextPairs[j].key)) {
-                events.push_back({EventKind::Exit, pairs[i].key, pairs[i]});
+                events.push_back({EventKind::Exit, pairs[i].key, Ended(pairs[i])});
                 ++i;
             } else if (i >= pairs.size() || nextPairs[j].key < pairs[i].key) {
                 events.push_back({EventKind::Enter, nextPairs[j].key, {}});
@@ -841,7 +850,7 @@ struct PhysicsImpl {
                 if (same) {
                     events.push_back({EventKind::Stay, nextPairs[j].key, {}});
                 } else {
-                    events.push_back({EventKind::Exit, pairs[i].key, pairs[i]});
+                    events.push_back({EventKind::Exit, pairs[i].key, Ended(pairs[i])});
                     nextPairs[j].enteredA = nextPairs[j].enteredB = false;
                     events.push_back({EventKind::Enter, nextPairs[j].key, {}});
                 }
@@ -852,9 +861,19 @@ struct PhysicsImpl {
         pairs.swap(nextPairs);
     }
 
+    static EndedPair Ended(const Pair& p) {
+        return {Ref<Collider>(p.a->owner), Ref<Collider>(p.b->owner), p.trigger, p.enteredA, p.enteredB};
+    }
+
     Pair* FindPair(uint64_t key) {
         auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
         return it != pairs.end() && it->key == key ? &*it : nullptr;
+    }
+
+    static bool HasListener(const GameObject* go, uint32_t hook) {
+        for (auto& c : go->components())
+            if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->awoken() && (b->type().hooks & hook)) return true;
+        return false;
     }
 
     // Calls the hook on every behaviour of go that has trigger or collision hooks.
@@ -871,13 +890,19 @@ struct PhysicsImpl {
     // Sends one event to the behaviours on self's object and on its body's object.
     void Deliver(EventKind kind, bool trigger, Collider& self, Collider& other, Rigidbody* selfBody,
                  Rigidbody* otherBody, const ContactPoint* cps, int count, bool flip, Vector3 relVel) {
-        GameObject* targets[2] = {self.gameObject(), selfBody ? selfBody->gameObject() : nullptr};
-        if (targets[1] == targets[0]) targets[1] = nullptr;
+        // Held as Refs: a handler may destroy either object at once.
+        Ref<GameObject> targets[2] = {Ref<GameObject>(self.gameObject()),
+                                      Ref<GameObject>(selfBody ? selfBody->gameObject() : nullptr)};
+        if (targets[1].get() == targets[0].get()) targets[1] = nullptr;
+        uint32_t hook = trigger ? kHookTriggers : kHookCollisions;
+        bool anyone = false;
+        for (auto& go : targets) anyone = anyone || (go && HasListener(go.get(), hook));
+        if (!anyone) return;
         Ref<Collider> otherRef(&other);
         if (trigger) {
-            for (GameObject* go : targets) {
+            for (auto& go : targets) {
                 if (!go || !otherRef) continue;
-                ForEachListener(go, kHookTriggers, [&](Behaviour& b) {
+                ForEachListener(go.get(), kHookTriggers, [&](Behaviour& b) {
                     if (!otherRef) return;
                     if (kind == EventKind::Enter) b.OnTriggerEnter(other);
                     else if (kind == EventKind::Stay) b.OnTriggerStay(other);
@@ -901,9 +926,9 @@ struct PhysicsImpl {
             }
             col.contacts.push_back(cp);
         }
-        for (GameObject* go : targets) {
+        for (auto& go : targets) {
             if (!go || !otherRef) continue;
-            ForEachListener(go, kHookCollisions, [&](Behaviour& b) {
+            ForEachListener(go.get(), kHookCollisions, [&](Behaviour& b) {
                 if (!otherRef) return;
                 if (kind == EventKind::Enter) b.OnCollisionEnter(col);
                 else if (kind == EventKind::Stay) b.OnCollisionStay(col);
@@ -913,9 +938,9 @@ struct PhysicsImpl {
     }
 
     // Exits for a pair that is over; only the sides that saw its enter hear of it.
-    void DeliverExit(const Pair& p) {
-        Collider* a = p.refA.get();
-        Collider* b = p.refB.get();
+    void DeliverExit(const EndedPair& p) {
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
         if (!a || !b) return;
         Ref<Collider> ra(a), rb(b);
         if (p.enteredA && ra && rb)
@@ -933,12 +958,12 @@ struct PhysicsImpl {
         list.swap(events);
         for (const PendingEvent& ev : list) {
             if (ev.kind == EventKind::Exit) {
-                DeliverExit(ev.exited);
+                DeliverExit(ev.ended);
                 continue;
             }
             for (int side = 0; side < 2; ++side) {
                 Pair* p = FindPair(ev.key);
-                if (!p || !p->refA || !p->refB) break;
+                if (!p) break;
                 bool& entered = side == 0 ? p->enteredA : p->enteredB;
                 if (ev.kind == EventKind::Enter) {
                     if (entered) continue;
@@ -962,17 +987,16 @@ struct PhysicsImpl {
 
     // Removes every pair of c and tells the sides that had entered.
     void EndPairsOf(const ColliderRt* c, bool notify) {
-        std::vector<Pair> ended;
+        std::vector<EndedPair> ended;
         for (auto it = pairs.begin(); it != pairs.end();) {
             if (it->a == c || it->b == c) {
-                ended.push_back(std::move(*it));
+                if (notify) ended.push_back(Ended(*it));
                 it = pairs.erase(it);
             } else {
                 ++it;
             }
         }
-        if (notify)
-            for (const Pair& p : ended) DeliverExit(p);
+        for (const EndedPair& p : ended) DeliverExit(p);
     }
 
     // ---------------------------------------------------------------------------- queries
@@ -1225,7 +1249,13 @@ Vector3 ClosestPointOnHull(const std::vector<Vector3>& points, const Pose& pose,
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsImpl>()) {}
 
-PhysicsWorld::~PhysicsWorld() { Physics::gravity = Vector3(0, -9.81f, 0); }
+PhysicsWorld::~PhysicsWorld() {
+    if (cachedWorld == impl_.get()) {
+        cachedWorld = nullptr;
+        cachedEngine = nullptr;
+    }
+    Physics::gravity = Vector3(0, -9.81f, 0);
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     Engine* e = Engine::instance();
@@ -1377,8 +1407,12 @@ void PhysicsWorld::FixedStep(float dt) {
 
 namespace {
 PhysicsImpl* World() {
+    Engine* e = Engine::instance();
+    if (e && e == cachedEngine) return cachedWorld;
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? &w->impl() : nullptr;
+    cachedEngine = w ? e : nullptr;
+    cachedWorld = w ? &w->impl() : nullptr;
+    return cachedWorld;
 }
 
 RaycastHit ToHit(const HitRec& h) {

@@ -178,7 +178,7 @@ void Window::SetVSync(bool on) {
     // Adaptive sync first where the driver has it: a late frame tears instead of halving the rate.
     if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
-        Log::Warning(std::string("vertical sync is unavailable: ") + SDL_GetError());
+        Log::Info(std::string("vertical sync is unavailable here: ") + SDL_GetError());
 }
 
 bool Window::mouseCaptured() const { return impl_->captured; }

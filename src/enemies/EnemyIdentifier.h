@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "enemies/EnemyType.h"
@@ -24,6 +25,7 @@ public:
     engine::Ref<Zombie> zombie;
     engine::Ref<EnemyBody> spider, machine, statue, wicked, drone;
 
+    engine::RaycastHit rhit;  // the last punch or beam hit on this enemy; written by them only
     std::string hitter;
     std::vector<std::string> hitterWeapons;  // distinct weapon ids that have hit this enemy
     std::vector<std::string> weaknesses;

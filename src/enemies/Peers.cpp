@@ -30,6 +30,11 @@ std::vector<engine::Component*> InChildren(const engine::GameObject* go, std::st
     return out;
 }
 
+engine::Component* FirstInChildren(const engine::GameObject* go, std::string_view type) {
+    std::vector<engine::Component*> all = InChildren(go, type);
+    return all.empty() ? nullptr : all.front();
+}
+
 engine::Component* InScene(std::string_view type) {
     const engine::TypeInfo* info = engine::Registry::Find(type);
     if (!info) return nullptr;

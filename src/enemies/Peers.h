@@ -12,6 +12,7 @@ namespace game::peers {
 engine::Component* On(const engine::GameObject* go, std::string_view type);
 engine::Component* InParents(const engine::GameObject* go, std::string_view type);
 std::vector<engine::Component*> InChildren(const engine::GameObject* go, std::string_view type);
+engine::Component* FirstInChildren(const engine::GameObject* go, std::string_view type);
 engine::Component* InScene(std::string_view type);  // first active one, by a scene-wide search
 
 // Calls an operation by name; false when c is null or has no such operation.

@@ -1,69 +1,305 @@
 #include "enemies/Zombie.h"
+#include <algorithm>
 #include <cmath>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
+#include "enemies/GroundCheckEnemy.h"
 #include "enemies/Peers.h"
 #include "enemies/Ragdoll.h"
+#include "enemies/Services.h"
 #include "enemies/Style.h"
+#include "enemies/SwingCheck2.h"
+#include "enemies/ZombieMelee.h"
+#include "enemies/ZombieProjectiles.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "enemies/PlayerHits.h"
+#include "world/Names.h"
 
 namespace game {
 
 namespace {
-constexpr float kAirDamageBonus = 1.5f;     // damage factor while the zombie is off the ground
-constexpr float kKnockBackScale = 100;      // a hit's force is divided by this for the knock-back
-constexpr float kParrySpeed = 18;           // player speed above which a close blast or punch parries anywhere
-constexpr float kDeathForceScale = 10;      // the killing force as it reaches the ragdoll
-constexpr float kStopHealingDelay = 1;      // seconds a fresh corpse's blood still heals
+constexpr float kSpawnEffectHeight = 1.5f;
+constexpr float kHardAcceleration = 60, kHardAngularSpeed = 2600, kHardAnimSpeed = 1.25f;
+constexpr float kAirDamageBonus = 1.5f;   // damage factor while the husk is off the ground
+constexpr float kKnockBackScale = 100;    // a hit's force is divided by this for the knock-back
+constexpr float kKnockBackVelocityScale = 10;
+constexpr float kKnockBackChargePerForce = 1.0f / 1500;  // seconds of knock-back per unit of force
+constexpr float kAirborneHop = 1;         // upward velocity change when hit in the air
+constexpr float kParrySpeed = 18;         // player speed above which a close blast or punch parries anywhere
+constexpr float kDeathForceScale = 10;    // the killing force as it reaches the ragdoll
+constexpr float kStopHealingDelay = 1;    // seconds a fresh corpse's blood still heals
 constexpr int kHeadBloodHealing = 10;
+constexpr float kFriendlyTargetRange = 100;
+constexpr float kSplatterSpeed = -50;     // landing at this vertical speed or faster splatters
+constexpr float kFallTrackDelay = 0.05f;  // seconds of fall before the speed is tracked
+constexpr float kFallSpeedHold = 0.5f;    // seconds the fastest fall speed is held
+constexpr float kScreamGroundRay = 28;    // no ground this far below: scream
+constexpr float kBrakeFactor = 0.95f;
+constexpr float kBrakeWear = 0.0005f;     // per physics step, of the brakes themselves
+constexpr float kKnockBackRestSpeed = 1;
+constexpr float kLandSampleRadius = 4;
+constexpr float kKnockBackRetry = 0.5f;   // seconds before a failed return to the mesh is tried again
+constexpr float kRayLift = 0.1f;
 
 bool Is(const std::string& h, std::string_view name) { return h == name; }
 
-float GibFactor(const std::string& h) {
+float HeadGibFactor(const std::string& h) {
     if (Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone)) return 0.5f;
     if (Is(h, hitter::kExplosion)) return 0.25f;
     return 1;
 }
+
+bool ShotgunOrExplosion(const std::string& h) {
+    return Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone) || Is(h, hitter::kExplosion);
+}
+
+std::string PointText(engine::Vector3 p) {
+    return "(" + engine::Format::Fixed(p.x, 1) + ", " + engine::Format::Fixed(p.y, 1) + ", " +
+           engine::Format::Fixed(p.z, 1) + ")";
+}
+
+void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }
 }  // namespace
 
 void Zombie::Start() {
     eid = GetComponent<EnemyIdentifier>();
+    nma = GetComponent<engine::NavMeshAgent>();
+    anim = GetComponent<engine::Animator>();
+    rb = GetComponent<engine::Rigidbody>();
+    aud = GetComponent<engine::AudioSource>();
+    zm = GetComponent<ZombieMelee>();
+    zp = GetComponent<ZombieProjectiles>();
+    gc = GetComponentInChildren<GroundCheckEnemy>(true);
+    smr = GetComponentInChildren<engine::Renderer>(true);
+    if (!player) player = engine::GameObject::FindWithTag(tag::Player);
+
     if (spawnIn && spawnEffect) {
-        engine::Instantiate(spawnEffect.get(), transform()->position() + engine::Vector3(0, 1.5f, 0),
+        engine::Instantiate(spawnEffect.get(), transform()->position() + engine::Vector3(0, kSpawnEffectHeight, 0),
                             transform()->rotation());
         spawnIn = false;
     }
+    if (smr) originalMaterial = smr->sharedMaterial();
     if (!friendly) {
-        if (!player) player = engine::GameObject::FindWithTag("Player");
         if (player) target = player->transform();
         for (engine::Component* scanner : peers::InChildren(gameObject(), "EnemyScanner"))
             scanner->gameObject()->SetActive(false);
     }
     if (limp) noheal = true;
+
+    difficulty = services::Difficulty();
+    if (difficulty > 2) {
+        if (nma) {
+            nma->acceleration = kHardAcceleration;
+            nma->angularSpeed = kHardAngularSpeed;
+        }
+        speedMultiplier = kHardAnimSpeed;
+    }
+    if (nma) defaultSpeed = nma->speed;
 }
 
-void Zombie::Update() { knockBackCharge = engine::Mathf::MoveTowards(knockBackCharge, 0, engine::Time::deltaTime); }
+bool Zombie::OnGround() const { return !gc || gc->onGround; }
 
-void Zombie::FixedUpdate() {}
+void Zombie::Update() {
+    if (anim && variableSpeed) anim->SetFloat("Speed", anim->speed);
+    knockBackCharge = engine::Mathf::MoveTowards(knockBackCharge, 0, engine::Time::deltaTime);
 
-bool Zombie::OnGround() const { return true; }
+    if (!limp && friendly && !enemyTargets.empty()) {
+        // A target that died or was removed leaves the list; the nearest one in range is next.
+        if (target && (!targetedEnemy || targetedEnemy->dead)) {
+            std::erase_if(enemyTargets, [&](const auto& e) { return !e || e.get() == targetedEnemy.get(); });
+            target = nullptr;
+            targetedEnemy = nullptr;
+        }
+        if (!target) {
+            EnemyIdentifier* best = nullptr;
+            float bestDistance = kFriendlyTargetRange;
+            for (auto& e : enemyTargets) {
+                if (!e) continue;
+                float d = engine::Vector3::Distance(e->transform()->position(), transform()->position());
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = e.get();
+                }
+            }
+            if (best) {
+                targetedEnemy = best;
+                target = best->transform();
+            }
+        }
+    }
+
+    if (falling && !limp) UpdateFall();
+    else if (!falling) fallTime = 0;
+}
+
+void Zombie::UpdateFall() {
+    fallTime += engine::Time::deltaTime;
+    if (OnGround()) {
+        if (fallSpeed <= kSplatterSpeed) {
+            if (eid) eid->Splatter();
+        } else {
+            Land();
+        }
+        return;
+    }
+    if (fallTime <= kFallTrackDelay || !rb) return;
+    const float vy = rb->velocity().y;
+    if (vy < fallSpeed) {
+        fallSpeed = vy;
+        reduceFallTime = kFallSpeedHold;
+        if (aud && !aud->isPlaying()) {
+            const bool groundBelow = engine::Physics::Raycast(transform()->position(), engine::Vector3::down(),
+                                                              kScreamGroundRay, lmask.value);
+            if (!groundBelow || vy < kSplatterSpeed) PlayClip(scream, 1, 0.8f, 1.2f, 78);
+        }
+    } else if (vy > fallSpeed) {
+        reduceFallTime = engine::Mathf::MoveTowards(reduceFallTime, 0, engine::Time::deltaTime);
+        if (reduceFallTime <= 0) fallSpeed = vy;
+    }
+    if (vy > 0) fallSpeed = 0;
+}
+
+void Zombie::Land() {
+    fallSpeed = 0;
+    if (aud && scream && aud->clip == scream && aud->isPlaying()) aud->Stop();
+    if (rb) {
+        rb->SetKinematic(true);
+        rb->SetUseGravity(false);
+    }
+    if (nma) {
+        nma->updatePosition = true;
+        nma->updateRotation = true;
+        nma->SetEnabled(true);
+        nma->Warp(transform()->position());
+    }
+    falling = false;
+    if (anim) anim->SetBool("Falling", false);
+}
+
+void Zombie::SetDynamic(bool dynamic) {
+    if (!rb) return;
+    rb->SetKinematic(!dynamic);
+    rb->SetUseGravity(dynamic);
+}
+
+void Zombie::StartFalling() {
+    SetDynamic(true);
+    if (nma) nma->SetEnabled(false);
+    if (anim) {
+        anim->speed = 1;
+        anim->SetBool("Falling", true);
+        anim->SetTrigger("StartFalling");
+    }
+    falling = true;
+    if (zm) zm->CancelAttack();
+    if (zp) zp->CancelAttack();
+}
+
+void Zombie::FixedUpdate() {
+    if (limp) return;
+    const bool onGround = OnGround();
+
+    // Only a husk that is being knocked back returns to the mesh; a walking one stays on its path.
+    if (knockedBack && knockBackCharge <= 0 && rb && rb->velocity().magnitude() < kKnockBackRestSpeed && onGround) {
+        StopKnockBack();
+    } else if (knockedBack && rb) {
+        if ((eid && eid->useBrakes) || onGround) {
+            if (knockBackCharge <= 0 && onGround) brakes = engine::Mathf::MoveTowards(brakes, 0, brakes * kBrakeWear);
+            engine::Vector3 v = rb->velocity();
+            rb->SetVelocity(engine::Vector3(brakes * kBrakeFactor * v.x, v.y - juggleWeight, brakes * kBrakeFactor * v.z));
+        } else {
+            brakes = 1;
+        }
+        if (nma) {
+            nma->updatePosition = false;
+            nma->updateRotation = false;
+        }
+        SetDynamic(true);
+    }
+
+    if (onGround && !grounded) {
+        grounded = true;
+        if (nma) nma->speed = defaultSpeed;
+    } else if (grounded && nma && nma->enabled() && variableSpeed && anim) {
+        const float setting = nma->speed;
+        const float now = nma->velocity().magnitude();
+        if (nma->isStopped || now == 0 || stopped || setting == 0) anim->speed = speedMultiplier;
+        else anim->speed = now / setting * speedMultiplier;
+    }
+
+    if (!onGround && !falling) StartFalling();
+}
 
 void Zombie::KnockBack(engine::Vector3 force) {
+    if (nma) nma->SetEnabled(false);
+    SetDynamic(true);
+    const bool inAir = !OnGround();
+    if (rb) {
+        engine::Vector3 v = rb->velocity();
+        if (!knockedBack || (inAir && v.y < 0)) rb->SetVelocity(engine::Vector3(v.x, 0, v.z));
+        if (inAir) rb->AddForce(engine::Vector3::up() * kAirborneHop, engine::ForceMode::VelocityChange);
+        rb->AddForce(force / kKnockBackVelocityScale, engine::ForceMode::VelocityChange);
+    }
     knockedBack = true;
     brakes = 1;
-    knockBackCharge += force.magnitude() / 1500;
+    knockBackCharge += force.magnitude() * kKnockBackChargePerForce;
 }
 
-void Zombie::StopKnockBack() {}
+void Zombie::StopKnockBack() {
+    if (!nma) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(transform()->position() + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(),
+                                 hit, engine::Physics::kInfinity, lmask.value)) {
+        engine::Log::Info("rhit.point: " + PointText(hit.point));
+        engine::NavMeshHit nav;
+        if (engine::NavMesh::SamplePosition(hit.point, nav, kLandSampleRadius, engine::NavMesh::AllAreas)) {
+            knockedBack = false;
+            nma->SetEnabled(true);
+            nma->updatePosition = true;
+            nma->updateRotation = true;
+            if (rb) rb->SetKinematic(true);
+            juggleWeight = 0;
+            if (eid) eid->magneted = false;
+            nma->Warp(nav.position);
+            return;
+        }
+        engine::Log::Info("Failed Sample");
+    }
+    knockBackCharge = kKnockBackRetry;
+}
 
 engine::Transform* Zombie::GoreContainer(bool gibs) { return gore::Container(gameObject(), gibs); }
 
-engine::GameObject* Zombie::TakeGore(int goreType) { return gore::Take(static_cast<gore::Kind>(goreType)); }
+void Zombie::PlayClip(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitchMin, float pitchMax,
+                      int priority) {
+    if (!aud || !clip) return;
+    aud->clip = clip;
+    aud->volume = volume;
+    aud->pitch = engine::Random::Range(pitchMin, pitchMax);
+    aud->priority = priority;
+    aud->Play();
+}
+
+void Zombie::PushRagdoll(engine::Transform* from, engine::Vector3 force) {
+    if (!from) return;
+    if (auto* body = from->gameObject()->GetComponentInParent<engine::Rigidbody>(true))
+        if (!body->pendingDestroy()) body->AddForce(force * kDeathForceScale);
+}
 
 void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float multiplier, float critMultiplier,
                      engine::Vector3) {
@@ -71,44 +307,44 @@ void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float mu
     if (airborne) multiplier *= kAirDamageBonus;
     if (!eid) eid = GetComponent<EnemyIdentifier>();
     if (!eid) return;
-    if (!player) player = engine::GameObject::FindWithTag("Player");
+    if (!player) player = engine::GameObject::FindWithTag(tag::Player);
+    const std::string h = eid->hitter;
 
-    const std::string& h = eid->hitter;
     if (force != engine::Vector3::zero() && !limp) {
         KnockBack(force / kKnockBackScale);
         eid->useBrakes = !Is(h, hitter::kHeavyPunch);
     }
-    const bool bloodOn = true;
+    const bool bloodOn = services::BloodOn();
 
     const std::string tag = target ? target->tag() : std::string();
-    if (chestExploding && health <= 0 && (tag == "Limb" || tag == "EndLimb") &&
+    if (chestExploding && health <= 0 && (tag == tag::Limb || tag == tag::EndLimb) &&
         EnemyIdentifierIdentifier::EnemyOf(target))
         ChestExplodeEnd();
 
     const bool wasAlive = !limp;
-    const float playerSpeed = 0;
+    const float playerSpeed = playerhits::Speed(player.get());
     std::string zoneTag = tag;
-    if (target && tag != "Body" && attacking && (Is(h, hitter::kShotgunZone) || Is(h, hitter::kPunch)) &&
+    if (target && tag != tag::Body && attacking && (Is(h, hitter::kShotgunZone) || Is(h, hitter::kPunch)) &&
         playerSpeed > kParrySpeed)
-        zoneTag = "Body";
+        zoneTag = tag::Body;
 
     float m = 0;
     int goreKind = -1;
     const char* zone = nullptr;
-    if (zoneTag == "Head") {
+    if (zoneTag == tag::Head) {
         m = multiplier + multiplier * critMultiplier;
         health -= m;
         goreKind = (m >= 1 || health <= 0) ? gore::Head : gore::Small;
         zone = "head";
-    } else if (zoneTag == "Limb" || zoneTag == "EndLimb") {
+    } else if (zoneTag == tag::Limb || zoneTag == tag::EndLimb) {
         m = multiplier + multiplier * 0.5f * critMultiplier;
         health -= m;
         const bool explosion = Is(h, hitter::kExplosion);
         if ((m >= 1 || health <= 0) && !explosion) goreKind = gore::Limb;
-        else if (explosion && zoneTag == "EndLimb") goreKind = gore::Limb;
+        else if (explosion && tag == tag::EndLimb) goreKind = gore::Limb;
         else if (!explosion) goreKind = gore::Small;
         zone = "limb";
-    } else if (zoneTag == "Body") {
+    } else if (zoneTag == tag::Body) {
         m = multiplier;
         const bool onChest = chest && target == chest.get();
         if (Is(h, hitter::kShotgunZone)) {
@@ -133,33 +369,63 @@ void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float mu
     if (m <= 0 || Is(h, hitter::kFire)) goreKind = -1;
 
     if (health <= 0) {
-        if (zoneTag == "Head") {
+        if (zoneTag == tag::Head) {
             if (!limp) GoLimp();
-            if (!Is(h, hitter::kFire) && bloodOn && !Is(h, hitter::kHarpoon)) SpawnGibs(target, h, bloodOn);
-        } else if (zoneTag == "Limb" || zoneTag == "EndLimb") {
+            if (!Is(h, hitter::kFire)) {
+                PushRagdoll(target->transform()->parent(), force);
+                if (bloodOn && !Is(h, hitter::kHarpoon)) SpawnHeadGibs(target, h);
+            }
+        } else if (zoneTag == tag::Limb || zoneTag == tag::EndLimb) {
             if (!limp) GoLimp();
+            if (!Is(h, hitter::kFire)) {
+                if (tag == tag::Limb) {
+                    if (bloodOn && !Is(h, hitter::kHarpoon) && !Is(h, hitter::kExplosion))
+                        SpawnGiblets(target, ShotgunOrExplosion(h) ? 2 : 4, GoreContainer(false));
+                } else {
+                    ShrinkAway(target);
+                }
+            }
         } else {
+            if (chest && target == chest.get() && !Is(h, hitter::kFire)) {
+                if (Is(h, hitter::kShotgunZone)) chestHP = 0;
+                else chestHP -= m;
+                if (chestHP <= 0 && !Is(h, hitter::kHarpoon)) ExplodeChest(target, h, wasAlive, bloodOn);
+            }
             if (!limp) GoLimp();
+            PushRagdoll(target->transform(), force);
         }
     }
 
-    if (goreKind >= 0) {
-        if (engine::GameObject* burst = TakeGore(goreKind)) {
-            burst->transform()->SetPosition(target->transform()->position());
-            if (engine::Transform* zoneT = GoreContainer(false)) burst->transform()->SetParent(zoneT, true);
-            if (Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone) || Is(h, hitter::kExplosion))
-                gore::SetHealing(burst, 3);
-            else if (Is(h, hitter::kNail))
-                gore::SetHealing(burst, 1);
-            if (!noheal) gore::Ready(burst);
-        }
-    }
+    if (goreKind >= 0) PlaceGore(goreKind, target, h);
 
-    if (wasAlive && !Is(h, hitter::kEnemy)) ReportStyle(h, zone, health <= 0);
+    if (health <= 0 && (tag == tag::Limb || tag == tag::Head) && !Is(h, hitter::kHarpoon) && !Is(h, hitter::kFire))
+        Sever(target);
+    else if (health <= 0 && tag == tag::EndLimb && !Is(h, hitter::kHarpoon) && !Is(h, hitter::kFire))
+        ShrinkAway(target);
+
+    if (!limp && !hurtSounds.empty())
+        PlayClip(hurtSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(hurtSounds.size())))],
+                 hurtSoundVol, 0.85f, 1.35f, 12);
+
+    if (wasAlive && !Is(h, hitter::kEnemy)) ReportStyle(h, zone, health <= 0, airborne);
 }
 
-void Zombie::SpawnGibs(engine::GameObject* part, const std::string& h, bool) {
-    const float e = GibFactor(h);
+void Zombie::PlaceGore(int kind, engine::GameObject* part, const std::string& h) {
+    engine::GameObject* burst = gore::Take(static_cast<gore::Kind>(kind));
+    if (!burst) return;
+    burst->transform()->SetPosition(part->transform()->position());
+    if (engine::Transform* zoneT = GoreContainer(false)) burst->transform()->SetParent(zoneT, true);
+    if (ShotgunOrExplosion(h)) {
+        gore::SetHealing(burst, 3);
+    } else if (Is(h, hitter::kNail)) {
+        gore::SetHealing(burst, 1);
+        if (auto* sound = burst->GetComponent<engine::AudioSource>()) sound->volume *= 0.8f;
+    }
+    if (!noheal) gore::Ready(burst);
+}
+
+void Zombie::SpawnHeadGibs(engine::GameObject* part, const std::string& h) {
+    const float e = HeadGibFactor(h);
     engine::Transform* container = GoreContainer(false);
     auto spawn = [&](const engine::Ref<engine::GameObject>& tmpl, int count) {
         if (!tmpl) return;
@@ -175,67 +441,182 @@ void Zombie::SpawnGibs(engine::GameObject* part, const std::string& h, bool) {
     spawn(jawHalf, engine::Mathf::CeilToInt(2 * e));
 }
 
-void Zombie::ExplodeChest(engine::GameObject*, const std::string&, bool, bool) {}
-void Zombie::Sever(engine::GameObject*) {}
+void Zombie::SpawnGiblets(engine::GameObject* at, int count, engine::Transform* parent) {
+    if (giblet.empty()) return;
+    for (int i = 0; i < count; ++i) {
+        const auto& tmpl = giblet[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(giblet.size())))];
+        if (!tmpl) continue;
+        engine::GameObject* gib = engine::Instantiate(tmpl.get(), at->transform()->position(), engine::Random::rotation());
+        if (gib && parent) gib->transform()->SetParent(parent, true);
+    }
+}
 
-void Zombie::ReportStyle(const std::string& h, const char* zone, bool killed) {
-    if (killed && !OnGround()) {
+void Zombie::ExplodeChest(engine::GameObject* part, const std::string& h, bool wasAlive, bool bloodOn) {
+    // The parts hanging two levels below the chest (head and arms) drop off.
+    for (engine::Transform* child : part->transform()->children())
+        for (engine::Transform* grandchild : child->children()) {
+            engine::GameObject* piece = grandchild->gameObject();
+            if (!piece->GetComponent<engine::CharacterJoint>()) continue;
+            for (auto* body : piece->GetComponentsInChildren<engine::Rigidbody>(true)) {
+                body->SetKinematic(false);
+                body->SetUseGravity(true);
+            }
+            ragdoll::DestroyJoint(piece);
+        }
+    if (wasAlive && eid && !eid->exploded && !eid->dead) {
+        if (OnGround()) {
+            if (rb) rb->SetKinematic(true);
+            knockedBack = false;
+        }
+        if (anim) {
+            anim->Rebind();
+            anim->speed = 1;
+            anim->SetTrigger("ChestExplosion");
+        }
+        chestExploding = true;
+    }
+    if (bloodOn) {
+        SpawnGiblets(part, ShotgunOrExplosion(h) ? 1 : 2, GoreContainer(false));
+        if (chestExplosionStuff)
+            engine::Instantiate(chestExplosionStuff.get(), part->transform()->position(), part->transform()->rotation(),
+                                part->transform()->parent());
+        if (headBlood) {
+            engine::GameObject* blood =
+                engine::Instantiate(headBlood.get(), part->transform()->position(), engine::Quaternion::identity());
+            if (engine::Transform* container = GoreContainer(false)) blood->transform()->SetParent(container, true);
+            gore::SetHealing(blood, kHeadBloodHealing);
+            if (!noheal) gore::Ready(blood);
+        }
+    }
+    ShrinkAway(part);
+}
+
+void Zombie::Sever(engine::GameObject* part) {
+    engine::Transform* t = part->transform();
+    if (t->childCount() > 0) {
+        engine::Transform* gore = GoreContainer(false);
+        engine::Transform* gibs = GoreContainer(true);
+        for (auto* joint : part->GetComponentsInChildren<engine::CharacterJoint>(true)) {
+            engine::GameObject* jointed = joint->gameObject();
+            if (jointed == part) continue;
+            if (gore) jointed->transform()->SetParent(gore, true);
+            engine::Destroy(joint);
+        }
+        if (auto* own = part->GetComponent<engine::CharacterJoint>()) {
+            own->SetConnectedBody(nullptr);
+            engine::Destroy(own);
+        }
+        if (t->childCount() > 0) {
+            engine::Transform* first = t->GetChild(0);
+            t->SetPosition(first->position());
+            t->SetParent(first, true);
+            if (gibs) first->SetParent(gibs, true);
+        }
+        if (auto* body = part->GetComponent<engine::Rigidbody>()) engine::Destroy(body);
+    }
+    if (auto* c = part->GetComponent<engine::Collider>()) engine::Destroy(c);
+    ShrinkAway(part);
+}
+
+void Zombie::ReportStyle(const std::string& h, const char* zone, bool killed, bool airborne) {
+    if (killed && airborne) {
         if (Is(h, hitter::kExplosion) || Is(h, hitter::kFriendlyExplosion) || Is(h, hitter::kRailcannon))
             enemystyle::AddPoints(120, "<color=cyan>FIREWORKS</color>");
         else if (!Is(h, hitter::kDeathZone))
             enemystyle::AddPoints(50, "<color=cyan>AIRSHOT</color>");
     }
     if (!Is(h, hitter::kSecret)) enemystyle::HitCalculator(h, "zombie", zone, killed, gameObject());
-    if (killed && !Is(h, hitter::kFire)) {
+    if (killed && !Is(h, hitter::kFire))
         for (engine::Component* f : peers::InChildren(gameObject(), "Flammable"))
             if (bool* burning = peers::Field<bool>(f, "burning"); burning && *burning) {
                 enemystyle::AddPoints(50, "<color=cyan>FINISHED OFF</color>");
                 break;
             }
-    }
+}
+
+std::vector<engine::Rigidbody*> Zombie::RagdollBodies() const {
+    std::vector<engine::Rigidbody*> out;
+    for (auto* body : GetComponentsInChildren<engine::Rigidbody>(true))
+        if (body->gameObject() != gameObject()) out.push_back(body);
+    return out;
 }
 
 void Zombie::GoLimp() {
     attacking = false;
     Invoke("StopHealing", kStopHealingDelay);
+    const bool firstDeath = !limp;
+    const std::string h = eid ? eid->hitter : std::string();
+
     // A body counts once: a corpse placed in the level, or one already limp, never again.
-    if (!limp) {
-        if (!friendly) {
-            engine::Component* gz = peers::InParents(gameObject(), "GoreZone");
-            engine::Component* checkpoint = nullptr;
-            if (auto* cp = peers::Field<engine::Ref<engine::Component>>(gz, "checkpoint")) checkpoint = cp->get();
-            engine::Component* stats = nullptr;
-            if (checkpoint) {
-                peers::Call(gz, "AddDeath");
-                if (auto* s = peers::Field<engine::Ref<engine::Component>>(checkpoint, "sm")) stats = s->get();
-            } else {
-                stats = peers::On(engine::GameObject::FindWithTag("RoomManager"), "StatsManager");
-            }
-            if (int* kills = peers::Field<int>(stats, "kills")) ++*kills;
+    if (firstDeath && !friendly) {
+        engine::Component* gz = peers::InParents(gameObject(), "GoreZone");
+        engine::Component* checkpoint = peers::ComponentField(gz, "checkpoint");
+        engine::Component* stats = nullptr;
+        if (checkpoint) {
+            peers::Call(gz, "AddDeath");
+            stats = peers::ComponentField(checkpoint, "sm");
         }
+        // A checkpoint that has not found its statistics yet must not lose the kill.
+        if (!stats) stats = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
+        if (int* kills = peers::Field<int>(stats, "kills")) ++*kills;
+    }
+
+    peers::Call(peers::On(gameObject(), "EnemySimplifier"), "Begone");
+    if (smr) smr->SetSharedMaterial(deadMaterial ? deadMaterial : originalMaterial);
+
+    if (ZombieMelee* melee = zm.get()) {
+        melee->track = false;
+        if (anim && !chestExploding) anim->StopPlayback();
+        if (auto* trail = melee->tr.get()) trail->SetEnabled(false);
+        if (auto* check = GetComponentInChildren<SwingCheck2>(true)) engine::Destroy(check->gameObject());
+        engine::Destroy(melee);
+    }
+    if (ZombieProjectiles* ranged = zp.get()) {
+        ranged->DamageEnd();
+        if (anim && !chestExploding) anim->StopPlayback();
+        engine::Destroy(ranged);
+    }
+    if (nma) engine::Destroy(nma.get());
+    if (anim && !chestExploding) engine::Destroy(anim.get());
+    if (auto* own = GetComponent<engine::Collider>()) engine::Destroy(own);
+    if (rb) engine::Destroy(rb.get());
+
+    PlayClip(deathSound, Is(h, hitter::kFire) ? 0.5f : deathSoundVol, 0.85f, 1.35f, 11);
+
+    if (firstDeath) {
+        if (!chestExploding)
+            for (auto* body : RagdollBodies()) {
+                body->SetKinematic(false);
+                body->SetUseGravity(true);
+            }
         if (auto* wave = peers::InParents(gameObject(), "ActivateNextWave"))
             if (int* deadEnemies = peers::Field<int>(wave, "deadEnemies")) ++*deadEnemies;
         if (engine::Transform* gibs = GoreContainer(true)) transform()->SetParent(gibs, true);
     }
-    peers::Call(peers::On(gameObject(), "EnemySimplifier"), "Begone");
     if (musicRequested) {
         musicRequested = false;
-        if (engine::GameObject* rm = engine::GameObject::FindWithTag("RoomManager"))
-            for (engine::Component* music : peers::InChildren(rm, "MusicManager")) {
-                peers::Call(music, "PlayCleanMusic");
-                break;
-            }
+        services::ReleaseBattleMusic();
     }
     limp = true;
     for (engine::Component* scanner : peers::InChildren(gameObject(), "EnemyScanner"))
         engine::Destroy(scanner->gameObject());
 }
 
-void Zombie::ChestExplodeEnd() { chestExploding = false; }
+void Zombie::ChestExplodeEnd() {
+    if (anim) {
+        anim->SetEnabled(false);
+        anim->StopPlayback();
+        engine::Destroy(anim.get());
+    }
+    for (auto* body : GetComponentsInChildren<engine::Rigidbody>(true)) {
+        if (body->pendingDestroy()) continue;
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
+    }
+    chestExploding = false;
+}
 
 void Zombie::StopHealing() { noheal = true; }
-
-std::vector<engine::Rigidbody*> Zombie::RagdollBodies() const { return {}; }
 
 void Zombie::Describe(engine::Schema<Zombie>& s) {
     s.field("spawnIn", &Zombie::spawnIn)
@@ -243,14 +624,18 @@ void Zombie::Describe(engine::Schema<Zombie>& s) {
         .field("health", &Zombie::health)
         .field("limp", &Zombie::limp)
         .field("player", &Zombie::player)
+        .field("hurtSounds", &Zombie::hurtSounds)
         .field("hurtSoundVol", &Zombie::hurtSoundVol)
         .field("deathSoundVol", &Zombie::deathSoundVol)
+        .field("deathSound", &Zombie::deathSound)
+        .field("scream", &Zombie::scream)
         .field("headBlood", &Zombie::headBlood)
         .field("skullFragment", &Zombie::skullFragment)
         .field("eyeBall", &Zombie::eyeBall)
         .field("jawHalf", &Zombie::jawHalf)
         .field("brainChunk", &Zombie::brainChunk)
         .field("giblet", &Zombie::giblet)
+        .field("deadMaterial", &Zombie::deadMaterial)
         .field("chest", &Zombie::chest)
         .field("chestHP", &Zombie::chestHP)
         .field("chestExplosionStuff", &Zombie::chestExplosionStuff)

@@ -85,13 +85,22 @@ public:
     static void Describe(engine::Schema<Zombie>& s);
 
 private:
-    engine::GameObject* TakeGore(int goreType);
     engine::Transform* GoreContainer(bool gibs);
-    void SpawnGibs(engine::GameObject* part, const std::string& hitter, bool bloodOn);
+    void SpawnHeadGibs(engine::GameObject* part, const std::string& hitter);
+    void SpawnGiblets(engine::GameObject* at, int count, engine::Transform* parent);
     void ExplodeChest(engine::GameObject* part, const std::string& hitter, bool wasAlive, bool bloodOn);
     void Sever(engine::GameObject* part);
-    void ReportStyle(const std::string& hitter, const char* zone, bool killed);
-    bool OnGround() const;
+    void PlaceGore(int kind, engine::GameObject* part, const std::string& hitter);
+    void ReportStyle(const std::string& hitter, const char* zone, bool killed, bool airborne);
+    void PushRagdoll(engine::Transform* from, engine::Vector3 force);
+    void UpdateFall();
+    void Land();
+    void StartFalling();
+    void SetDynamic(bool dynamic);
+    void PlayClip(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitchMin, float pitchMax,
+                  int priority);
+    bool OnGround() const;  // true without a ground check
+    bool HasGroundCheck() const { return static_cast<bool>(gc); }
 
     int difficulty = 2;
     engine::Ref<ZombieMelee> zm;
@@ -105,7 +114,6 @@ private:
     float speedMultiplier = 1;
     float knockBackCharge = 0;
     float fallSpeed = 0, fallTime = 0, reduceFallTime = 0;
-    bool limpCounted = false;
 };
 
 }  // namespace game

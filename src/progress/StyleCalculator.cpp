@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
 #include "enemies/Peers.h"
+#include "engine/ui/Text.h"
 #include "progress/hud/StyleHUD.h"
 #include "weapons/GunControl.h"
 #include "world/Names.h"
@@ -155,15 +156,28 @@ void StyleCalculator::ShowAirTime() {
     ShowAirTimeText(airTimeShown);
 }
 
-// The text widget comes with the HUD canvas.
-void StyleCalculator::FindAirTimeText() {}
-void StyleCalculator::SetAirTimeText(const std::string&) {}
-void StyleCalculator::PlaceAirTime(engine::Vector3) {}
-void StyleCalculator::ShowAirTimeText(bool) {}
+void StyleCalculator::FindAirTimeText() {
+    if (!airTimeText) return;
+    if (auto* rt = airTimeText->rectTransform()) airTimePos = engine::Vector3(rt->anchoredPosition);
+}
+
+void StyleCalculator::SetAirTimeText(const std::string& text) {
+    if (airTimeText) airTimeText->text = text;
+}
+
+void StyleCalculator::PlaceAirTime(engine::Vector3 localPosition) {
+    if (!airTimeText) return;
+    if (auto* rt = airTimeText->rectTransform()) rt->anchoredPosition = engine::Vector2(localPosition.x, localPosition.y);
+}
+
+void StyleCalculator::ShowAirTimeText(bool shown) {
+    if (airTimeText && airTimeText->gameObject()->activeSelf() != shown) airTimeText->gameObject()->SetActive(shown);
+}
 
 void StyleCalculator::Describe(engine::Schema<StyleCalculator>& s) {
     s.field("shud", &StyleCalculator::shud)
         .field("player", &StyleCalculator::player)
+        .field("airTimeText", &StyleCalculator::airTimeText)
         .field("gc", &StyleCalculator::gc)
         .field("airTime", &StyleCalculator::airTime)
         .field("enemiesShot", &StyleCalculator::enemiesShot)

@@ -2,9 +2,12 @@
 #include "weapons/GunControl.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Slider.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
+#include "enemies/Peers.h"
 #include "progress/hud/StyleHUD.h"
 #include "world/Names.h"
 
@@ -381,12 +384,32 @@ bool GunControl::KeyDown(int) { return false; }
 bool GunControl::ActionDown(const char*) { return false; }
 GunControl::WheelSettings GunControl::ReadWheelSettings() { return {}; }
 float GunControl::WheelAxis() { return 0; }
-void GunControl::PlaySwitchSound() {}
-void GunControl::FindMainIcon() {}
+void GunControl::PlaySwitchSound() {
+    if (!aud) aud = GetComponent<engine::AudioSource>();
+    if (aud) aud->Play();
+}
+
+// The main weapon icon is child 0 of child 0 of the first panel.
+void GunControl::FindMainIcon() {
+    if (gunPanel.empty() || !gunPanel[0]) return;
+    engine::Transform* t = gunPanel[0]->transform();
+    if (t->childCount() == 0 || t->GetChild(0)->childCount() == 0) return;
+    whud = peers::On(t->GetChild(0)->GetChild(0)->gameObject(), "WeaponHUD");
+}
+
+// The icon takes two arguments, which a call by name cannot carry; it answers once it is built.
 void GunControl::ShowIcon() {}
-void GunControl::ShowFreshness(float) {}
-float GunControl::KillMeterMax() const { return engine::Mathf::Infinity; }
-void GunControl::ShowKillCharge() {}
+
+void GunControl::ShowFreshness(float freshness) {
+    if (shud && shud->freshWeaponSlider) shud->freshWeaponSlider->SetValueWithoutNotify(freshness);
+}
+
+// Without a meter in the level there is no cap to stop at.
+float GunControl::KillMeterMax() const { return killMeter ? killMeter->maxValue : engine::Mathf::Infinity; }
+
+void GunControl::ShowKillCharge() {
+    if (killMeter) killMeter->SetValueWithoutNotify(killCharge);
+}
 
 void GunControl::Describe(engine::Schema<GunControl>& s) {
     s.field("activated", &GunControl::activated)
@@ -398,7 +421,9 @@ void GunControl::Describe(engine::Schema<GunControl>& s) {
         .field("slot3", &GunControl::slot3)
         .field("slot4", &GunControl::slot4)
         .field("slot5", &GunControl::slot5)
+        .field("aud", &GunControl::aud)
         .field("killCharge", &GunControl::killCharge)
+        .field("killMeter", &GunControl::killMeter)
         .field("noWeapons", &GunControl::noWeapons)
         .field("lastUsedSlot", &GunControl::lastUsedSlot)
         .field("lastUsedVariation", &GunControl::lastUsedVariation)

@@ -4,6 +4,7 @@
 #include "AnimTestSupport.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataLibrary.h"
+#include "engine/platform/Paths.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -113,4 +114,17 @@ TEST(AnimData, CurvesMoveChildrenAndFloatsBlendedByLayerWeight) {
 
     anim->Rebind();
     EXPECT_EQ(panel->transform()->localPosition(), Vector3::zero()) << "back to the pose it was bound in";
+}
+
+TEST(AnimData, EveryShippedControllerLoads) {
+    TestWorld w;
+    const std::string root = Paths::DataDir();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/animators")) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        std::string error;
+        EXPECT_TRUE(AnimatorController::LoadFromFile(entry.path().string(), error)) << error;
+    }
+    EXPECT_GT(files, 0);
 }

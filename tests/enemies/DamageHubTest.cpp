@@ -159,7 +159,7 @@ TEST(DamageHub, SplatterOnADeadHuskStillScattersTheLimbsAndBleeds) {
     Husk h = MakeHusk(w, 1, room);
     engine::GameObject* blood = w.Make("Splatter Blood");
     h.eid->splatterBlood = blood;
-    h.Hit(h.torso, "revolver", 5);
+    h.Hit(h.hand, "revolver", 5);
     ASSERT_TRUE(h.eid->dead);
     engine::Quaternion before = h.root->transform()->rotation();
     h.eid->Splatter();

@@ -5,6 +5,7 @@
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Zombie.h"
+#include "engine/prefs/Prefs.h"
 #include "support/TestWorld.h"
 
 struct Husk {
@@ -37,6 +38,7 @@ inline engine::GameObject* HuskPart(engine::GameObject* parent, const char* name
 inline Husk MakeHusk(testing_support::TestWorld& w, float health = 10, engine::GameObject* room = nullptr,
                      bool start = true) {
     Husk h{};
+    engine::Prefs::OpenInMemory();  // default difficulty and blood, whatever this machine has stored
     h.root = w.Make("Husk");
     h.root->SetTag("Enemy");
     h.root->SetLayer(12);

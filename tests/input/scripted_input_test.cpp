@@ -191,3 +191,25 @@ TEST(ScriptedInput, LoadsFromAFile) {
     EXPECT_EQ(InputSystem::Get().script()->lastFrame(), 3);
     std::remove(path.c_str());
 }
+
+TEST(InputDevices, ACodeFedPadCanBeMadeCurrentAtOnceAndCarryLargeStickValues) {
+    TestWorld w;
+    InputSystem& in = InputSystem::Get();
+    Gamepad& real = in.ConnectGamepad(20, "Real");
+    Gamepad& fed = in.ConnectGamepad(-1, "Fed");
+    real.SetButton(GamepadButton::South, true);
+    w.Step();
+    ASSERT_EQ(Gamepad::current(), &real);
+    in.SetCurrentGamepad(&fed);
+    EXPECT_EQ(Gamepad::current(), &fed);
+    Gamepad stranger;
+    in.SetCurrentGamepad(&stranger);
+    EXPECT_EQ(Gamepad::current(), &fed) << "a pad the system does not own is ignored";
+
+    fed.clampSticks = false;
+    fed.SetRightStick({4.5f, -3});
+    real.SetRightStick({4.5f, -3});
+    w.Step();
+    EXPECT_FLOAT_EQ(fed.rightStick().x, 4.5f);
+    EXPECT_FLOAT_EQ(real.rightStick().x, 1.0f);
+}

@@ -1,9 +1,11 @@
 // Particles, trails and lines as game code drives them headless: play, stop, clear and
 // emit; bursts once per loop; trails shedding old points; the same seed giving the same run.
 #include <gtest/gtest.h>
+#include "engine/physics/Collider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/Schema.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -134,4 +136,57 @@ TEST(LineRenderer, KeepsItsPointsInEitherSpaceAndRefusesMissingOnes) {
     line->SetPosition(2, {1, 1, 1});
     EXPECT_EQ(line->positionCount(), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no point 2 (it has 2)"));
+}
+
+namespace {
+// Stands in for game code that listens for particle hits, on either side of the hit.
+class HitListener : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::GameObject>> heard;
+    std::vector<engine::ParticleCollisionEvent> details;
+    void OnParticleCollision(engine::GameObject* other) {
+        heard.emplace_back(other);
+        if (auto* ps = GetComponent<engine::ParticleSystem>()) {
+            std::vector<engine::ParticleCollisionEvent> events;
+            ps->GetCollisionEvents(other, events);
+            details.insert(details.end(), events.begin(), events.end());
+        }
+    }
+    static void Describe(engine::Schema<HitListener>& s) { s.op("OnParticleCollision", &HitListener::OnParticleCollision); }
+};
+ENGINE_REGISTER(HitListener);
+}  // namespace
+
+TEST(ParticleSystem, ParticlesHitTheWorldAndBothSidesHearOfIt) {
+    TestWorld w;
+    GameObject* floor = w.Make("Floor", {0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    auto* floorEar = floor->AddComponent<HitListener>();
+    GameObject* trigger = w.Make("Trigger", {0, 1, 0});
+    auto* box = trigger->AddComponent<BoxCollider>();
+    box->SetSize({20, 0.2f, 20});
+    box->SetTrigger(true);
+
+    ParticleSystem* ps = MakeSystem(w);
+    ps->transform()->SetPosition({0, 3, 0});
+    ps->transform()->SetEulerAngles({90, 0, 0});  // the cone points down
+    ps->simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->startSizeMin = ps->startSizeMax = 0.2f;
+    ps->collision = true;
+    ps->lifetimeLoss = 1;  // a particle dies on its first hit
+    ps->startLifetimeMin = ps->startLifetimeMax = 5;
+    auto* selfEar = ps->gameObject()->AddComponent<HitListener>();
+    w.StepSeconds(1.5f);
+
+    ASSERT_FALSE(selfEar->details.empty()) << "the particles reached the floor";
+    for (auto& e : selfEar->details) {
+        EXPECT_EQ(e.other.get(), floor) << "triggers are passed through";
+        EXPECT_NEAR(e.normal.y, 1, 1e-3f);
+        EXPECT_NEAR(e.intersection.y, 0, 0.02f);
+        EXPECT_LT(e.velocity.y, 0);
+    }
+    EXPECT_EQ(selfEar->heard.front().get(), floor);
+    ASSERT_FALSE(floorEar->heard.empty());
+    EXPECT_EQ(floorEar->heard.front().get(), ps->gameObject()) << "the object hit hears from the system";
+    for (auto& p : ps->particles()) EXPECT_GT(ps->WorldPosition(p).y, 0.05f) << "hit particles died; none sank through";
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include "enemies/Peers.h"
 #include "engine/scene/Schema.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "support/TestWorld.h"
@@ -26,6 +29,8 @@ struct StyleFixture : ::testing::Test {
     game::StyleHUD* hud = nullptr;
     game::StyleCalculator* calc = nullptr;
     engine::GameObject* panel = nullptr;
+    engine::Slider* slider = nullptr;
+    engine::Text* feedText = nullptr;
 
     void SetUp() override {
         engine::GameObject* room = world.Make("Room Manager");
@@ -35,6 +40,14 @@ struct StyleFixture : ::testing::Test {
         go->SetTag("StyleHUD");
         panel = world.Make("Panel");
         panel->transform()->SetParent(go->transform());
+        engine::GameObject* meter = world.Make("Meter");
+        meter->transform()->SetParent(panel->transform());
+        meter->AddComponent<engine::RectTransform>();
+        slider = meter->AddComponent<engine::Slider>();
+        engine::GameObject* feedObj = world.Make("Feed");
+        feedObj->transform()->SetParent(panel->transform());
+        feedObj->AddComponent<engine::RectTransform>();
+        feedText = feedObj->AddComponent<engine::Text>();
         hud = go->AddComponent<game::StyleHUD>();
         calc = go->AddComponent<game::StyleCalculator>();
         world.Step();

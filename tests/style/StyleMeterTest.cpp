@@ -53,6 +53,7 @@ TEST_F(StyleFixture, OverflowingRank3ClimbsToRank4WithAQuarterOfItsCap) {
     EXPECT_EQ(hud->currentRank, 4);
     EXPECT_EQ(hud->maxMeter, 295);
     EXPECT_FLOAT_EQ(hud->currentMeter, 73);  // 295 / 4 beats the overflow of under 5
+    EXPECT_FLOAT_EQ(slider->maxValue, 295);
     EXPECT_EQ(hud->maxReachedRank, 4);
 }
 
@@ -115,6 +116,7 @@ TEST_F(StyleFixture, TheFeedShowsNewestFirstAndEachLineLeavesAfterThreeSeconds) 
     EXPECT_EQ(hud->feed(), "+ KILL\n");
     world.Step(3);
     EXPECT_EQ(hud->feed(), "+ <color=orange>DOUBLE KILL</color>\n+ KILL\n");
+    EXPECT_EQ(feedText->text, hud->feed());
     world.Step(178);  // 3 s after the first line came in
     EXPECT_EQ(hud->feed(), "+ <color=orange>DOUBLE KILL</color>\n");
     world.Step(3);

@@ -2,10 +2,14 @@
 #include "progress/hud/StyleHUD.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "enemies/Peers.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "world/Names.h"
 
 namespace game {
@@ -152,20 +156,51 @@ void StyleHUD::ReportRank() {
 
 void StyleHUD::ShowFeed(const std::string& text) {
     feedText = text;
+    if (styleInfo) styleInfo->text = feedText;
     
 }
 
-// Widgets come with the HUD canvas.
-void StyleHUD::FindWidgets() {}
-void StyleHUD::ShowMeter() {}
-void StyleHUD::ShowRankIcon() {}
-void StyleHUD::PlaceIcon(engine::Vector3) {}
-void StyleHUD::ScaleIcon(engine::Vector3) {}
-void StyleHUD::PlayFeedSound() {}
+void StyleHUD::FindWidgets() {
+    if (!styleMeter) styleMeter = GetComponentInChildren<engine::Slider>(true);
+    if (!styleInfo) styleInfo = GetComponentInChildren<engine::Text>(true);
+    if (!aud) aud = GetComponent<engine::AudioSource>();
+    if (!freshWeaponSlider && freshWeaponObj) freshWeaponSlider = freshWeaponObj->GetComponentInChildren<engine::Slider>(true);
+    if (styleRank)
+        if (auto* rt = styleRank->rectTransform()) defaultPos = engine::Vector3(rt->anchoredPosition);
+}
+
+void StyleHUD::ShowMeter() {
+    if (styleMeter) styleMeter->SetValueWithoutNotify(currentMeter);
+}
+
+void StyleHUD::ShowRankIcon() {
+    if (styleMeter) styleMeter->SetMaxValue(static_cast<float>(maxMeter));
+    for (size_t r = 0; r < ranks.size(); ++r)
+        if (ranks[r]) ranks[r]->SetActive(static_cast<int>(r) == currentRank);
+}
+
+void StyleHUD::PlaceIcon(engine::Vector3 localPosition) {
+    if (!styleRank) return;
+    if (auto* rt = styleRank->rectTransform()) rt->anchoredPosition = engine::Vector2(localPosition.x, localPosition.y);
+}
+
+void StyleHUD::ScaleIcon(engine::Vector3 scale) {
+    if (styleRank) styleRank->transform()->SetLocalScale(scale);
+}
+
+void StyleHUD::PlayFeedSound() {
+    if (aud) aud->Play();
+}
 
 void StyleHUD::Describe(engine::Schema<StyleHUD>& s) {
     s.field("styleHud", &StyleHUD::styleHud)
+        .field("styleRank", &StyleHUD::styleRank)
+        .field("ranks", &StyleHUD::ranks)
+        .field("styleMeter", &StyleHUD::styleMeter)
+        .field("styleInfo", &StyleHUD::styleInfo)
+        .field("aud", &StyleHUD::aud)
         .field("freshWeaponObj", &StyleHUD::freshWeaponObj)
+        .field("freshWeaponSlider", &StyleHUD::freshWeaponSlider)
         .field("currentRank", &StyleHUD::currentRank)
         .field("currentMeter", &StyleHUD::currentMeter)
         .field("maxMeter", &StyleHUD::maxMeter)

@@ -14,7 +14,6 @@ namespace engine {
 class Slider;
 class Text;
 class Image;
-class Sprite;
 class AudioSource;
 }  // namespace engine
 
@@ -27,7 +26,7 @@ public:
     // Set per HUD.
     engine::Ref<engine::GameObject> styleHud;  // the panel shown while a combo runs; first child by default
     engine::Ref<engine::Image> styleRank;
-    std::vector<std::shared_ptr<engine::Sprite>> ranks;  // icon of each rank 0 to 7
+    std::vector<engine::Ref<engine::GameObject>> ranks;  // icon of each rank 0 to 7; the current one is shown
     engine::Ref<engine::GameObject> freshWeaponObj;
     engine::Ref<engine::Slider> freshWeaponSlider;  // found among freshWeaponObj's children when unset
 

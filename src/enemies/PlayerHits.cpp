@@ -1,0 +1,21 @@
+#include "enemies/PlayerHits.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "player/NewMovement.h"
+
+namespace game::playerhits {
+
+// The player body's hurt operation is not in the tree yet; until it is, hits land nowhere.
+void Hurt(engine::GameObject* player, int damage) {}
+
+void Launch(engine::GameObject* player, engine::Vector3 from, float strength, float maxDistance) {
+    if (NewMovement* nmov = player ? player->GetComponent<NewMovement>() : nullptr)
+        nmov->Launch(from, strength, maxDistance);
+}
+
+float Speed(const engine::GameObject* player) {
+    const engine::Rigidbody* rb = player ? player->GetComponent<engine::Rigidbody>() : nullptr;
+    return rb ? rb->velocity().magnitude() : 0;
+}
+
+}  // namespace game::playerhits

@@ -1,0 +1,223 @@
+#include "enemies/SwingCheck.h"
+#include <algorithm>
+#include "enemies/EnemyIdentifier.h"
+#include "enemies/EnemyIdentifierIdentifier.h"
+#include "enemies/Peers.h"
+#include "enemies/PlayerHits.h"
+#include "enemies/ZombieMelee.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "world/Names.h"
+
+namespace game {
+
+namespace {
+constexpr float kPulse = 0.1f;
+constexpr float kPulseDrainPerStep = 0.001f;  // per physics step, not per second
+constexpr int kZombieBite = 30;
+constexpr float kPushForce = 10000;
+constexpr float kStatueLaunch = 100;
+constexpr int kEnemyDamageDivisor = 10;
+
+bool Flag(engine::Component* c, const char* name) {
+    bool* b = peers::Field<bool>(c, name);
+    return b && *b;
+}
+}  // namespace
+
+void SwingCheck::Start() {
+    eid = GetComponentInParent<EnemyIdentifier>(true);
+    if (eid) type = eid->type;
+    swm = peers::InParents(gameObject(), "SwordsMachine");
+}
+
+void SwingCheck::FindBrain() {
+    if (type == EnemyType::Zombie && !zombie) zombie = GetComponentInParent<ZombieMelee>(true);
+    if (type == EnemyType::Machine && !swm) swm = peers::InParents(gameObject(), "SwordsMachine");
+    if (type == EnemyType::Statue && !sb) sb = peers::InParents(gameObject(), "StatueBoss");
+}
+
+bool SwingCheck::BrainDamaging() {
+    switch (type) {
+        case EnemyType::Zombie: return zombie && zombie->damaging;
+        case EnemyType::Machine: return Flag(swm.get(), "damaging");
+        case EnemyType::Statue: return Flag(sb.get(), "damaging");
+        default: return false;
+    }
+}
+
+int SwingCheck::BrainDamage() {
+    engine::Component* brain = type == EnemyType::Machine ? swm.get() : sb.get();
+    int* d = peers::Field<int>(brain, "damage");
+    if (d) return *d;
+    float* f = peers::Field<float>(brain, "damage");
+    return f ? static_cast<int>(*f) : 0;
+}
+
+void SwingCheck::FixedUpdate() {
+    if (pulseTime > 0) {
+        pulseTime = engine::Mathf::MoveTowards(pulseTime, 0, kPulseDrainPerStep);
+    } else if (!inZone.empty() || playerInZone) {
+        pulseTime = kPulse;
+        CheckZone();
+    }
+}
+
+// The player inside, met on entry or at a re-check: hurt when the brain's strike is live.
+void SwingCheck::HurtPlayerIfDue() {
+    engine::GameObject* player = nmov.get();
+    if (!player) return;
+    const bool invincible = player->layer() == layer::Invincible;
+    if (type == EnemyType::Zombie) {
+        FindBrain();
+        if (!zombie) return;
+        if (!zombie->damaging || playerBeenHit || invincible) {
+            if (zombie->coolDown == 0) zombie->Swing();
+        } else {
+            playerhits::Hurt(player, kZombieBite);
+            playerBeenHit = true;
+        }
+    } else if (type == EnemyType::Machine || type == EnemyType::Statue) {
+        FindBrain();
+        if (!BrainDamaging() || playerBeenHit || invincible) return;
+        playerhits::Hurt(player, BrainDamage());
+        playerBeenHit = true;
+        if (type == EnemyType::Statue && Flag(sb.get(), "launching"))
+            playerhits::Launch(player, player->transform()->position() - sb->transform()->forward(), kStatueLaunch,
+                               kStatueLaunch);
+    }
+}
+
+void SwingCheck::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject* go = other.gameObject();
+    if (go->CompareTag(tag::Player)) {
+        playerInZone = true;
+        nmov = go;
+        HurtPlayerIfDue();
+        return;
+    }
+    if (go->layer() != layer::Limb || playerOnly) return;
+    auto* link = go->GetComponent<EnemyIdentifierIdentifier>();
+    EnemyIdentifier* victim = EnemyIdentifierIdentifier::EnemyOf(go);
+    if (!link || !victim || victim->type == type) return;
+    if (std::none_of(zoneLimb.begin(), zoneLimb.end(), [&](const auto& c) { return c.get() == &other; })) {
+        inZone.emplace_back(link);
+        zoneLimb.emplace_back(&other);
+    }
+    CheckZone();
+}
+
+void SwingCheck::OnTriggerExit(engine::Collider& other) {
+    if (other.gameObject()->CompareTag(tag::Player)) {
+        playerInZone = false;
+        return;
+    }
+    for (size_t i = 0; i < zoneLimb.size(); ++i)
+        if (zoneLimb[i].get() == &other) {
+            zoneLimb.erase(zoneLimb.begin() + static_cast<long>(i));
+            inZone.erase(inZone.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+void SwingCheck::Pulse() {
+    pulseTime = kPulse;
+    CheckZone();
+}
+
+void SwingCheck::DamageStop() { playerBeenHit = false; }
+
+void SwingCheck::CheckZone() {
+    if (playerInZone) {
+        if (!nmov) nmov = engine::GameObject::FindWithTag(tag::Player);
+        engine::GameObject* player = nmov.get();
+        if (type == EnemyType::Zombie) {
+            FindBrain();
+            if (zombie && zombie->damaging) {
+                engine::Log::Info("Step 1");
+                if (player && !playerBeenHit && player->layer() != layer::Invincible) {
+                    engine::Log::Info("Step 2");
+                    playerhits::Hurt(player, kZombieBite);
+                    playerBeenHit = true;
+                }
+            } else if (zombie) {
+                engine::Log::Info("Step 3");
+                playerBeenHit = false;
+                if (zombie->coolDown == 0) zombie->Swing();
+            }
+        } else if (type == EnemyType::Machine || type == EnemyType::Statue) {
+            FindBrain();
+            if (BrainDamaging()) HurtPlayerIfDue();
+            else playerBeenHit = false;
+        }
+    }
+
+    // Drop parts that are gone or turned out to be kin.
+    for (size_t i = inZone.size(); i-- > 0;) {
+        EnemyIdentifierIdentifier* link = inZone[i].get();
+        EnemyIdentifier* victim = link ? link->eid.get() : nullptr;
+        if (!link || !zoneLimb[i] || !victim || victim->type == type) {
+            inZone.erase(inZone.begin() + static_cast<long>(i));
+            zoneLimb.erase(zoneLimb.begin() + static_cast<long>(i));
+        }
+    }
+    if (inZone.empty()) return;
+
+    const bool brainKnown = (type == EnemyType::Zombie && zombie) || (type == EnemyType::Machine && swm) ||
+                            (type == EnemyType::Statue && sb);
+    if (!brainKnown && type != EnemyType::Machine) {
+        // The first contact only finds the brain; it strikes from the next check on.
+        FindBrain();
+        return;
+    }
+    const bool damaging = BrainDamaging();
+    if (type != EnemyType::Zombie && !damaging) {
+        hitEnemies.clear();
+        return;
+    }
+
+    // Copies: a hit may kill and change what is listed.
+    auto parts = inZone;
+    for (auto& linkRef : parts) {
+        EnemyIdentifierIdentifier* link = linkRef.get();
+        if (!link || !link->eid) continue;
+        EnemyIdentifier* victim = link->eid.get();
+        engine::GameObject* part = link->gameObject();
+        const engine::Vector3 away = (transform()->position() - part->transform()->position()).normalized();
+        if (type == EnemyType::Zombie) {
+            if (!zombie) return;
+            if (zombie->coolDown == 0 && !victim->dead) zombie->Swing();
+            if (zombie->damaging) {
+                zombie->damaging = false;  // one hit per lunge
+                victim->hitter = std::string(hitter::kEnemy);
+                victim->DeliverDamage(part, away * kPushForce, part->transform()->position(), 1, false, 0);
+            }
+        } else {
+            const bool listed = std::any_of(hitEnemies.begin(), hitEnemies.end(),
+                                            [&](const auto& e) { return e.get() == victim; });
+            if (listed && !(victim->dead && part->CompareTag(tag::Head))) continue;
+            if (victim->dead && part->CompareTag(tag::Body)) continue;
+            damage = BrainDamage();
+            victim->hitter = std::string(hitter::kEnemy);
+            engine::Vector3 force = type == EnemyType::Statue ? (away + engine::Vector3::up()) * kPushForce
+                                                               : away * kPushForce;
+            victim->DeliverDamage(part, force, part->transform()->position(),
+                                  static_cast<float>(damage / kEnemyDamageDivisor), false, 0);
+            if (!listed) hitEnemies.emplace_back(victim);
+        }
+    }
+}
+
+void SwingCheck::Describe(engine::Schema<SwingCheck>& s) {
+    s.field("type", &SwingCheck::type)
+        .field("playerOnly", &SwingCheck::playerOnly)
+        .field("damage", &SwingCheck::damage)
+        .field("pulseTime", &SwingCheck::pulseTime)
+        .op("Pulse", &SwingCheck::Pulse)
+        .op("DamageStop", &SwingCheck::DamageStop)
+        .op("CheckZone", &SwingCheck::CheckZone);
+}
+ENGINE_REGISTER(SwingCheck);
+
+}  // namespace game

@@ -1,0 +1,195 @@
+#include "enemies/ZombieMelee.h"
+#include "enemies/EnemyIdentifier.h"
+#include "enemies/Peers.h"
+#include "enemies/Services.h"
+#include "enemies/SwingCheck2.h"
+#include "enemies/Zombie.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+namespace {
+// The swing trail, whatever renders it.
+engine::Behaviour* FirstTrail(engine::GameObject* go) {
+    return dynamic_cast<engine::Behaviour*>(peers::FirstInChildren(go, "TrailRenderer"));
+}
+
+constexpr float kTrackEvery = 0.1f;       // seconds between chase-point updates
+constexpr float kRayLift = 0.1f;          // the ground ray starts this far above the target
+constexpr float kLungeSpeed = 40;         // forward speed while the bite lunges
+constexpr float kCoolDownRate = 2.5f;     // the cooldown runs at 1/2.5 of game time
+constexpr float kBiteReach = 3;           // swing when the target is closer than this
+constexpr float kMouthClosedFor = 1;      // seconds the bite material shows
+constexpr int kBiteDamage = 30;           // to the player
+constexpr int kBiteEnemyDamage = 10;      // tenths, to other enemies
+constexpr float kDefaultCoolDown = 0.5f, kHardCoolDown = 0.25f;
+}  // namespace
+
+void ZombieMelee::OnEnable() {
+    if (!zmb) zmb = GetComponent<Zombie>();
+    RequestMusic();
+}
+
+void ZombieMelee::RequestMusic() {
+    if (!zmb || zmb->friendly || musicRequested || zmb->limp) return;
+    musicRequested = true;
+    zmb->musicRequested = true;
+    services::RequestBattleMusic();
+}
+
+void ZombieMelee::OnDisable() {
+    if (!musicRequested || !zmb || zmb->limp || zmb->friendly) return;
+    musicRequested = false;
+    zmb->musicRequested = false;
+    services::ReleaseBattleMusic();
+}
+
+void ZombieMelee::Start() {
+    if (!zmb) zmb = GetComponent<Zombie>();
+    if (zmb) {
+        nma = zmb->nma;
+        anim = zmb->anim;
+        player = zmb->player;
+    }
+    rb = GetComponent<engine::Rigidbody>();
+    difficulty = services::Difficulty();
+    defaultCoolDown = difficulty > 2 ? kHardCoolDown : kDefaultCoolDown;
+    smr = GetComponentInChildren<engine::Renderer>(true);
+    if (smr) origMaterial = smr->sharedMaterial();
+    RequestMusic();
+    InvokeRepeating("TrackTick", 0, kTrackEvery);
+}
+
+void ZombieMelee::TrackTick() {
+    if (!gameObject()->activeInHierarchy() || !zmb || !zmb->grounded || !nma || !nma->enabled() || !zmb->target)
+        return;
+    const engine::Vector3 t = zmb->target->position();
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(t + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(), hit,
+                                 engine::Physics::kInfinity, lmask.value))
+        nma->SetDestination(hit.point);
+    else
+        nma->SetDestination(t);
+}
+
+void ZombieMelee::Update() {
+    if (damaging && rb) {
+        rb->SetKinematic(false);
+        rb->SetVelocity(transform()->forward() * kLungeSpeed);
+    }
+    if (track && zmb && zmb->target) {
+        engine::Vector3 t = zmb->target->position();
+        transform()->LookAt(engine::Vector3(t.x, transform()->position().y, t.z));
+    }
+    if (coolDown != 0) {
+        if (coolDown - engine::Time::deltaTime > 0) coolDown -= engine::Time::deltaTime / kCoolDownRate;
+        else coolDown = 0;
+    }
+    if (coolDown == 0 && zmb && zmb->target && !zmb->limp &&
+        engine::Vector3::Distance(zmb->target->position(), transform()->position()) < kBiteReach)
+        Swing();
+}
+
+void ZombieMelee::FixedUpdate() {
+    if (!zmb || !zmb->grounded || !nma || !nma->enabled() || !zmb->target || !anim) return;
+    anim->SetBool("Running", !nma->isStopped && nma->velocity() != engine::Vector3::zero());
+}
+
+void ZombieMelee::Swing() {
+    if (!zmb) return;
+    zmb->stopped = true;
+    if (anim) anim->speed = 1;
+    track = true;
+    coolDown = defaultCoolDown;
+    if (nma && nma->enabled()) nma->isStopped = true;
+    if (anim) anim->SetTrigger("Swing");
+    if (swingSound) engine::Instantiate(swingSound.get(), transform());
+}
+
+void ZombieMelee::StopTracking() {
+    track = false;
+    if (zmb) zmb->attacking = true;
+}
+
+SwingCheck2* ZombieMelee::Check() {
+    if (!swingCheck) swingCheck = GetComponentInChildren<SwingCheck2>(true);
+    return swingCheck.get();
+}
+
+engine::Behaviour* ZombieMelee::Trail() {
+    if (!tr) tr = FirstTrail(gameObject());
+    return tr.get();
+}
+
+void ZombieMelee::DamageStart() {
+    damaging = true;
+    if (SwingCheck2* check = Check()) {
+        if (!aud) aud = check->GetComponent<engine::AudioSource>();
+        check->damage = kBiteDamage;
+        check->enemyDamage = kBiteEnemyDamage;
+        check->DamageStart();
+    }
+    if (aud) aud->Play();
+    if (engine::Behaviour* t = Trail()) t->SetEnabled(true);
+    if (smr && biteMaterial) smr->SetSharedMaterial(biteMaterial);
+    CancelInvoke("MouthOpen");
+    Invoke("MouthOpen", kMouthClosedFor);
+}
+
+void ZombieMelee::MouthOpen() {
+    if (smr && origMaterial) smr->SetSharedMaterial(origMaterial);
+}
+
+void ZombieMelee::DamageEnd() {
+    damaging = false;
+    if (zmb) zmb->attacking = false;
+    if (rb) {
+        rb->SetVelocity(engine::Vector3::zero());
+        rb->SetKinematic(true);
+    }
+    if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+    if (SwingCheck2* check = Check()) check->DamageStop();
+}
+
+void ZombieMelee::SwingEnd() {
+    if (nma && nma->enabled() && nma->isOnNavMesh()) nma->isStopped = false;
+    if (zmb) zmb->stopped = false;
+}
+
+void ZombieMelee::CancelAttack() {
+    damaging = false;
+    if (zmb) {
+        zmb->attacking = false;
+        zmb->stopped = false;
+    }
+    if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+    track = false;
+    coolDown = defaultCoolDown;
+}
+
+void ZombieMelee::Describe(engine::Schema<ZombieMelee>& s) {
+    s.field("damaging", &ZombieMelee::damaging)
+        .field("track", &ZombieMelee::track)
+        .field("coolDown", &ZombieMelee::coolDown)
+        .field("swingSound", &ZombieMelee::swingSound)
+        .field("lmask", &ZombieMelee::lmask)
+        .field("biteMaterial", &ZombieMelee::biteMaterial)
+        .op("TrackTick", &ZombieMelee::TrackTick)
+        .op("MouthOpen", &ZombieMelee::MouthOpen)
+        .op("Swing", &ZombieMelee::Swing)
+        .op("CancelAttack", &ZombieMelee::CancelAttack)
+        .op("StopTracking", &ZombieMelee::StopTracking)
+        .op("DamageStart", &ZombieMelee::DamageStart)
+        .op("DamageEnd", &ZombieMelee::DamageEnd)
+        .op("SwingEnd", &ZombieMelee::SwingEnd);
+}
+ENGINE_REGISTER(ZombieMelee);
+
+}  // namespace game

@@ -1,0 +1,156 @@
+// Small shooting ranges for the beam: husks built from boxes on the enemy hit layer, walls,
+// glass and breakables, a camera tagged "MainCamera" carrying the style meter, and the
+// weapon slots. Parts of the game that do not exist yet (the camera controller, glass,
+// breakables) are stand-ins reached by their names, replaced by the real classes once built.
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "enemies/EnemyIdentifier.h"
+#include "enemies/EnemyIdentifierIdentifier.h"
+#include "enemies/Peers.h"
+#include "enemies/Zombie.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "progress/StyleCalculator.h"
+#include "progress/hud/StyleHUD.h"
+#include "support/TestWorld.h"
+#include "weapons/GunControl.h"
+#include "weapons/RevolverBeam.h"
+#include "weapons/StandIn.h"
+#include "world/Names.h"
+
+namespace weapons_test {
+
+// Records the camera effects a shot asks for.
+class CameraStandIn : public engine::Behaviour {
+public:
+    float defaultFov = 105;
+    engine::Ref<engine::Transform> aim;
+    std::vector<float> shakes, hitStops;
+    int stopShakes = 0;
+    void CameraShake(float amount) { shakes.push_back(amount); }
+    void HitStop(float length) { hitStops.push_back(length); }
+    void StopShake() { ++stopShakes; }
+    static void Describe(engine::Schema<CameraStandIn>& s) {
+        s.field("defaultFov", &CameraStandIn::defaultFov)
+            .field("transform", &CameraStandIn::aim)
+            .op("CameraShake", &CameraStandIn::CameraShake)
+            .op("HitStop", &CameraStandIn::HitStop)
+            .op("StopShake", &CameraStandIn::StopShake);
+    }
+};
+
+class GlassStandIn : public engine::Behaviour {
+public:
+    bool broken = false;
+    int shattered = 0;
+    void Shatter() {
+        broken = true;
+        ++shattered;
+    }
+    static void Describe(engine::Schema<GlassStandIn>& s) {
+        s.field("broken", &GlassStandIn::broken).op("Shatter", &GlassStandIn::Shatter);
+    }
+};
+
+class BreakableStandIn : public engine::Behaviour {
+public:
+    bool weak = false, interrupt = false, broken = false;
+    void Break() { broken = true; }
+    static void Describe(engine::Schema<BreakableStandIn>& s) {
+        s.field("weak", &BreakableStandIn::weak)
+            .field("interrupt", &BreakableStandIn::interrupt)
+            .field("broken", &BreakableStandIn::broken)
+            .op("Break", &BreakableStandIn::Break);
+    }
+};
+
+struct Husk {
+    engine::GameObject* root = nullptr;
+    game::EnemyIdentifier* eid = nullptr;
+    game::Zombie* zombie = nullptr;
+    engine::GameObject* body = nullptr;
+    engine::GameObject* head = nullptr;
+    float health() const { return zombie->health; }
+};
+
+struct BeamFixture : ::testing::Test {
+    void TestBody() override {}  // lets a table test build one fresh range per row
+
+    testing_support::TestWorld world;
+    engine::GameObject* cam = nullptr;
+    engine::Component* cc = nullptr;
+    game::StyleHUD* hud = nullptr;
+    game::GunControl* gc = nullptr;
+
+    void SetUp() override {
+        game::layer::RegisterNames();
+        cam = world.Make("Main Camera");
+        cam->SetTag(game::tag::MainCamera);
+        cc = AddByName<CameraStandIn>(cam, "CameraController");
+        engine::GameObject* hudObj = world.Make("Style HUD");
+        hudObj->SetTag(game::tag::StyleHUD);
+        hudObj->transform()->SetParent(cam->transform());
+        engine::GameObject* panel = world.Make("Panel");
+        panel->transform()->SetParent(hudObj->transform());
+        hud = hudObj->AddComponent<game::StyleHUD>();
+        hudObj->AddComponent<game::StyleCalculator>();
+        engine::GameObject* holder = world.Make("Weapon Holder");
+        holder->SetTag(game::tag::GunControl);
+        holder->transform()->SetParent(cam->transform());
+        gc = holder->AddComponent<game::GunControl>();
+    }
+
+    // The hit-stops asked of the stand-in camera; the real controller freezes time instead.
+    const std::vector<float>& HitStops() {
+        static const std::vector<float> none;
+        auto* standIn = dynamic_cast<CameraStandIn*>(cc);
+        EXPECT_NE(standIn, nullptr) << "the camera controller exists now: read its hit-stops from the time scale";
+        return standIn ? standIn->hitStops : none;
+    }
+
+    engine::BoxCollider* Box(const std::string& name, engine::Vector3 pos, engine::Vector3 size, int layer,
+                             const char* tag = "Untagged", engine::GameObject* parent = nullptr) {
+        engine::GameObject* go = world.Make(name, pos);
+        go->SetLayer(layer);
+        go->SetTag(tag);
+        if (parent) go->transform()->SetParent(parent->transform());
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize(size);
+        return box;
+    }
+
+    // A husk standing at pos: a body box and a head box on the hit layer, each linked to it.
+    Husk MakeHusk(engine::Vector3 pos, float health = 100) {
+        Husk h;
+        h.root = world.Make("Husk", pos);
+        h.root->SetTag(game::tag::Enemy);
+        h.zombie = h.root->AddComponent<game::Zombie>();
+        h.zombie->health = health;
+        h.eid = h.root->AddComponent<game::EnemyIdentifier>();
+        h.body = Box("Chest", pos, {0.8f, 1.2f, 0.4f}, game::layer::Limb, game::tag::Body, h.root)->gameObject();
+        h.body->AddComponent<game::EnemyIdentifierIdentifier>();
+        h.head = Box("Head", pos + engine::Vector3(0, 1, 0), {0.4f, 0.4f, 0.4f}, game::layer::Limb, game::tag::Head,
+                     h.root)->gameObject();
+        h.head->AddComponent<game::EnemyIdentifierIdentifier>();
+        h.zombie->chest = h.body;
+        return h;
+    }
+
+    // A beam along +z from pos; hitAmount above 1 makes it a piercing shot.
+    game::RevolverBeam* Beam(engine::Vector3 pos, int hitAmount = 1, int maxHitsPerTarget = 0,
+                             game::BeamType type = game::BeamType::Revolver) {
+        engine::GameObject* go = world.Make("Beam", pos);
+        engine::GameObject* flash = world.Make("Muzzle Flash");
+        flash->transform()->SetParent(go->transform());
+        auto* beam = go->AddComponent<game::RevolverBeam>();
+        beam->hitAmount = hitAmount;
+        beam->maxHitsPerTarget = maxHitsPerTarget;
+        beam->beamType = type;
+        beam->damage = 1;
+        return beam;
+    }
+};
+
+}  // namespace weapons_test
