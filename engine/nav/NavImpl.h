@@ -26,10 +26,10 @@ inline Vector3 FromDt(const float* p) { return {p[0], p[1], p[2]}; }
 struct LinkSnapshot {
     unsigned id = 0;
     Vector3 start, end;
-    float width = 0.5f;
+    float radius = 0.5f;
     bool biDirectional = true;
     bool operator==(const LinkSnapshot& o) const {
-        return id == o.id && start == o.start && end == o.end && width == o.width && biDirectional == o.biDirectional;
+        return id == o.id && start == o.start && end == o.end && radius == o.radius && biDirectional == o.biDirectional;
     }
 };
 
@@ -71,6 +71,7 @@ struct Navigation::Impl {
     float tileWorld = 1;
     int tilesX = 0, tilesZ = 0, tileCount = 0;
     double buildSeconds = 0;
+    int builds = 0;
 
     std::vector<Ref<NavMeshAgent>> agents;
     std::vector<Ref<NavMeshObstacle>> obstacles;

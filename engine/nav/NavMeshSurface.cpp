@@ -22,6 +22,11 @@ void NavMeshSurface::Start() {
     if (buildOnStart) BuildNavMesh();
 }
 
+void NavMeshSurface::OnDestroy() {
+    Navigation* nav = Engine::current().FindModule<Navigation>();
+    if (nav && builtAs_ != 0 && nav->buildCount() == builtAs_) nav->Clear();
+}
+
 // Solid colliders without a body, on the chosen layers, are the level's floors and walls.
 static void CollectStaticGeometry(LayerMask layers, NavMeshTriangles& out) {
     for (Collider* c : FindObjectsOfType<Collider>()) {
@@ -43,7 +48,9 @@ bool NavMeshSurface::BuildNavMesh() {
     settings.agentHeight = agentHeight;
     settings.agentClimb = agentClimb;
     settings.agentSlope = agentSlope;
-    bool ok = Navigation::Get().Build(geometry, settings);
+    Navigation& nav = Navigation::Get();
+    bool ok = nav.Build(geometry, settings);
+    builtAs_ = ok ? nav.buildCount() : 0;
     if (!ok) Log::Warning("NavMeshSurface on \"" + gameObject()->name() + "\": no navigation mesh was built");
     return ok;
 }

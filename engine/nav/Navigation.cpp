@@ -80,7 +80,7 @@ void NavMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyA
                 continue;
             if (s.y < params->bmin[1] - climb - 1 || s.y > params->bmax[1] + climb + 1) continue;
             verts.insert(verts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
-            rads.push_back(l.width);
+            rads.push_back(l.radius);
             dirs.push_back(l.biDirectional ? DT_OFFMESH_CON_BIDIR : 0);
             areas.push_back(NavMesh::kJumpArea);
             flags.push_back(static_cast<unsigned short>(1u << NavMesh::kJumpArea));
@@ -148,6 +148,7 @@ bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
 const NavMeshBuildSettings& Navigation::settings() const { return impl_->settings; }
 double Navigation::lastBuildSeconds() const { return impl_->buildSeconds; }
 int Navigation::tileCount() const { return impl_->tileCount; }
+int Navigation::buildCount() const { return impl_->builds; }
 
 void Navigation::Clear() {
     impl_->DestroyMesh();
@@ -381,6 +382,7 @@ bool Navigation::Build(const NavMeshTriangles& geometry, const NavMeshBuildSetti
         if (NavMeshAgent* a = r.get(); a && a->isActiveAndEnabled()) m.Place(*a, a->transform()->position());
 
     m.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ++m.builds;
     return true;
 }
 
@@ -665,7 +667,7 @@ void Navigation::Impl::SyncLinks() {
         s.id = l->id_;
         s.start = l->start->transform()->position();
         s.end = l->end->transform()->position();
-        s.width = std::max(0.05f, l->width);
+        s.radius = std::max(0.05f, l->radius);
         s.biDirectional = l->biDirectional;
         now.push_back(s);
     }

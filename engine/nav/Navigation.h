@@ -34,6 +34,7 @@ public:
     const NavMeshBuildSettings& settings() const;
     double lastBuildSeconds() const;  // wall time of the last build
     int tileCount() const;
+    int buildCount() const;  // successful builds so far; tells a surface whether the mesh is still its own
 
     // Steps the crowd by dt; AfterUpdate calls it with the frame's scaled time.
     void Step(float dt);

@@ -8,7 +8,7 @@ void OffMeshLink::Describe(Schema<OffMeshLink>& s) {
         .field("end", &OffMeshLink::end)
         .field("biDirectional", &OffMeshLink::biDirectional)
         .field("activated", &OffMeshLink::activated)
-        .field("width", &OffMeshLink::width);
+        .field("radius", &OffMeshLink::radius);
 }
 ENGINE_REGISTER(OffMeshLink);
 

@@ -1,6 +1,7 @@
-// A jump, drop or gap crossing placed in level data: connects the mesh point under its
-// start object to the one under its end object, so agents plan paths over it. Agents
-// cross it on their own or, with auto traversal off, wait for game code to move them.
+// A jump, drop or gap crossing placed in level data: connects the mesh point at its start
+// object to the one at its end object (each placed on a floor, within a step's height of
+// it), so agents plan paths over it. Agents cross it on their own or, with auto traversal
+// off, wait at its start for game code to move them. It follows its ends when they move.
 #pragma once
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Schema.h"
@@ -13,7 +14,7 @@ public:
     Ref<GameObject> end;
     bool biDirectional = true;
     bool activated = true;
-    float width = 0.5f;  // how far from each end the mesh may lie, units
+    float radius = 0.5f;  // how far across from each end the mesh may lie, units
 
     void OnEnable() override;
     void OnDisable() override;

@@ -287,13 +287,13 @@ void AppendRounded(std::vector<Vector3>& v, std::vector<int>& idx, Vector3 cente
         return center + p;
     };
     v.push_back(at({0, radius + halfSegment, 0}));  // top pole
-    // Ring rows from top to bottom; the equator is doubled to open the cylinder part.
+    // Ring rows from top to bottom; a capsule doubles the equator to open its cylinder.
     std::vector<float> lat, shift;
     for (int r = 1; r <= rings; ++r) {
         lat.push_back(Mathf::PI * 0.5f * (1.0f - static_cast<float>(r) / rings));
         shift.push_back(halfSegment);
     }
-    for (int r = 0; r < rings; ++r) {
+    for (int r = halfSegment > 0 ? 0 : 1; r < rings; ++r) {
         lat.push_back(-Mathf::PI * 0.5f * static_cast<float>(r) / rings);
         shift.push_back(-halfSegment);
     }

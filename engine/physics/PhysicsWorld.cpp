@@ -274,8 +274,30 @@ struct PhysicsImpl {
         if (c.triangles) retiredMeshes.push_back(std::move(c.triangles));
     }
 
+    // Wakes the dynamic bodies around o: Bullet leaves a sleeping body hanging when what it
+    // rests on goes away or moves.
+    void WakeAround(const btCollisionObject& o) {
+        const btCollisionShape* shape = o.getCollisionShape();
+        if (!shape || !o.getBroadphaseHandle()) return;
+        btVector3 mn, mx;
+        shape->getAabb(o.getWorldTransform(), mn, mx);
+        const btVector3 pad(0.1f, 0.1f, 0.1f);  // contact distance plus a little (metres)
+        struct Waker : public btBroadphaseAabbCallback {
+            const btCollisionObject* self;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                PhysObj* p = ObjOf(other);
+                if (other != self && p && p->body && p->dynamic && !other->isActive()) other->activate(true);
+                return true;
+            }
+        } waker;
+        waker.self = &o;
+        broadphase.aabbTest(mn - pad, mx + pad, waker);
+    }
+
     void Detach(ColliderRt& c) {
         if (c.object) {
+            if (!c.trigger) WakeAround(*c.object);
             if (c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
             c.object.reset();
         }
@@ -441,6 +463,7 @@ struct PhysicsImpl {
 
     void RemoveBodyFromWorld(BodyRt& b) {
         if (b.inWorld) {
+            WakeAround(*b.body);
             world.removeRigidBody(b.body.get());
             b.inWorld = false;
         }
@@ -522,6 +545,9 @@ struct PhysicsImpl {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         ApplyGravity(b);
         body.setDamping(0, 0);  // drag is applied by the step itself, see FixedStep
+        // A body sleeps after two seconds below these (m/s, rad/s); Bullet's own defaults
+        // would stop a slow roll dead.
+        body.setSleepingThresholds(0.1f, 0.1f);
         int c = r.constraints();
         using namespace RigidbodyConstraints;
         body.setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
@@ -727,7 +753,10 @@ struct PhysicsImpl {
             if (c.object) {
                 if (!NearlySamePose(p, c.pose)) {
                     c.pose = p;
+                    bool asleep = !c.body && !c.trigger;
+                    if (asleep) WakeAround(*c.object);
                     MoveObject(*c.object, ShapeWorld(p, c.center));
+                    if (asleep) WakeAround(*c.object);
                 }
             } else if (c.body && c.body->compound) {
                 btTransform local = InBody(*c.body, c);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "progress/hud/StyleHUD.h"
@@ -57,8 +58,9 @@ void RevolverBeam::Start() {
     started_ = true;
     if (!muzzleLight) muzzleLight = GetComponent<engine::Light>();
     if (!aud) aud = GetComponent<engine::AudioSource>();
+    if (!lr) lr = GetComponent<engine::LineRenderer>();
     if (!cc) cc = peers::On(MainCamera(), "CameraController");
-    width_ = 1;
+    width_ = lr ? lr->widthMultiplier : 1;
     BuildMasks();
     if (fake)
         fadeOut = true;
@@ -71,6 +73,7 @@ void RevolverBeam::Update() {
     if (!fadeOut) return;
     const float dt = engine::Time::deltaTime;
     width_ -= kWidthFade * dt;
+    if (lr) lr->widthMultiplier = engine::Mathf::Max(width_, 0.0f);
     if (muzzleLight) muzzleLight->intensity -= kLightFade * dt;
     if (width_ <= 0) engine::Destroy(gameObject());
 }
@@ -371,6 +374,9 @@ void RevolverBeam::PlaceHitParticle(engine::Vector3 point, const engine::Vector3
 void RevolverBeam::DrawLine(engine::Vector3 start, engine::Vector3 end) {
     lineStart_ = start;
     lineEnd_ = end;
+    if (!lr) return;
+    lr->useWorldSpace = true;
+    lr->SetPositions({start, end});
 }
 
 void RevolverBeam::PlaceMuzzleFlash(engine::Vector3 start) {

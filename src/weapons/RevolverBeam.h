@@ -78,7 +78,7 @@ public:
 
     // The line's start: the alternate start point, or the beam's own position.
     engine::Vector3 StartPoint() const;
-    // The line as drawn, and how wide it still is (1 at full width, fading to 0).
+    // The line as drawn, and its width multiplier as it fades to 0.
     engine::Vector3 lineStart() const { return lineStart_; }
     engine::Vector3 lineEnd() const { return lineEnd_; }
     float width() const { return width_; }

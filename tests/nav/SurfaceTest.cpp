@@ -4,6 +4,7 @@
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -47,6 +48,10 @@ TEST(NavSurface, BuildsFromTheStaticSolidCollidersOnItsLayersAtStart) {
     EXPECT_TRUE(surface->CallOp("BuildNavMesh"));
     EXPECT_TRUE(OnMesh({6, 0, 6}));
     EXPECT_FALSE(OnMesh({-6, 0, -6}));
+
+    // Leaving the level takes its mesh along.
+    DestroyImmediate(surface->gameObject());
+    EXPECT_FALSE(Navigation::Get().hasMesh());
 }
 
 TEST(NavSurface, ALevelWithoutFloorsSaysSo) {

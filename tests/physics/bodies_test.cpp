@@ -258,3 +258,167 @@ TEST_F(PhysicsTest, CopiedObjectsBringTheirColliderAndBodySettings) {
 }
 
 }  // namespace physics_test
+
+namespace physics_test {
+
+TEST_F(PhysicsTest, FixedJointsWeldToTheWorldOrToAnotherBody) {
+    auto* sign = Box("Sign", {0, 5, 0});
+    Body(sign);
+    sign->gameObject()->AddComponent<FixedJoint>();  // no connected body: held by the world
+    auto* plate = Box("Plate", {1, 5, 0});  // sticks out sideways, held only by the sign
+    Body(plate);
+    plate->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(sign->attachedRigidbody());
+    // Two free boxes welded side by side: a push on one turns the pair as one piece.
+    auto* a = Box("A", {5, 5, 0});
+    Rigidbody* ra = Body(a);
+    auto* b = Box("B", {6, 5, 0});
+    Body(b);
+    b->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(ra);
+    ra->SetUseGravity(false);
+    b->attachedRigidbody()->SetUseGravity(false);
+    Steps(1);
+    ra->AddForce({0, 0, 2}, ForceMode::VelocityChange);
+    Steps(50);
+    EXPECT_NEAR(sign->transform()->position().y, 5.0f, 0.02f);
+    EXPECT_NEAR(plate->transform()->position().y, 5.0f, 0.05f);
+    EXPECT_NEAR(plate->transform()->position().x, 1.0f, 0.02f);
+    EXPECT_NEAR(Vector3::Distance(a->transform()->position(), b->transform()->position()), 1.0f, 0.01f);
+    Vector3 middle = (a->transform()->position() + b->transform()->position()) * 0.5f;
+    EXPECT_NEAR(middle.z, 1.0f, 0.02f);  // the pair's centre moves at half the push
+    EXPECT_GT(std::fabs(b->attachedRigidbody()->angularVelocity().y), 0.5f);
+}
+
+TEST_F(PhysicsTest, BounceTakesTheLivelierSurfaceAndFrictionStopsASlide) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, 8);
+    auto* ball = Sphere("Ball", {0, 3, 0}, 0.5f);
+    ball->SetBounciness(1);
+    Body(ball);
+    auto* dead = Sphere("Dead", {5, 3, 0}, 0.5f);
+    Body(dead);
+    float highest = 0;
+    Steps(40);  // both have landed
+    for (int i = 0; i < 40; ++i) {
+        Steps(1);
+        highest = std::max(highest, ball->transform()->position().y);
+    }
+    EXPECT_GT(highest, 2.0f);                                  // bounced back most of the way
+    EXPECT_NEAR(dead->transform()->position().y, 0.5f, 0.02f);  // the floor's 0 does not win
+
+    auto* crate = Box("Crate", {-10, 0.5f, 0});
+    Rigidbody* c = Body(crate);
+    crate->SetFriction(1);
+    Steps(5);
+    c->SetVelocity({5, 0, 0});
+    Steps(100);
+    EXPECT_LT(c->velocity().magnitude(), 0.05f);
+}
+
+TEST_F(PhysicsTest, ABodyMadeOfChildCollidersReportsEachPart) {
+    auto* floor = Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, 8);
+    auto* floorLog = floor->gameObject()->AddComponent<Recorder>();
+    GameObject* root = world.Make("Bench", {0, 2, 0});
+    Rigidbody* rb = root->AddComponent<Rigidbody>();
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* leg = world.Make(x < 0 ? "LeftLeg" : "RightLeg");
+        leg->transform()->SetParent(root->transform(), false);
+        leg->transform()->SetLocalPosition({x, 0, 0});
+        leg->AddComponent<BoxCollider>()->SetSize({0.5f, 1, 0.5f});
+    }
+    auto* seat = root->AddComponent<BoxCollider>();
+    seat->SetCenter({0, 0.6f, 0});
+    seat->SetSize({3, 0.2f, 0.5f});
+    Steps(100);
+    EXPECT_NEAR(root->transform()->position().y, 0.5f, 0.02f);
+    ASSERT_GE(floorLog->log.size(), 4u);
+    EXPECT_EQ(floorLog->log[0], "CollisionEnter:LeftLeg");
+    EXPECT_EQ(floorLog->log[1], "CollisionEnter:RightLeg");
+    EXPECT_EQ(floorLog->enters, 2);
+    EXPECT_EQ(floorLog->exits, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 0.5f, -5}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject()->name(), "RightLeg");
+    EXPECT_EQ(hit.rigidbody.get(), rb);
+    EXPECT_EQ(hit.collider->attachedRigidbody(), rb);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider.get(), seat);
+    EXPECT_NEAR(hit.point.y, 1.2f, 0.02f);
+}
+
+TEST_F(PhysicsTest, SwitchingKinematicOffDropsTheBodyFromRestAndForcesActAtOnce) {
+    auto* zombie = Box("Zombie", {0, 5, 0});
+    Rigidbody* rb = Body(zombie);
+    rb->SetKinematic(true);
+    Steps(3);
+    for (int i = 0; i < 5; ++i) {  // walked by its agent
+        zombie->transform()->SetPosition(zombie->transform()->position() + Vector3(0.2f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_NEAR(zombie->transform()->position().y, 5.0f, 1e-4f);
+    rb->SetKinematic(false);
+    rb->AddForce({0, 0, 3}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-4f);  // the walk does not carry over
+    EXPECT_NEAR(rb->velocity().z, 3.0f, 1e-4f);
+    Steps(10);
+    EXPECT_LT(zombie->transform()->position().y, 4.9f);
+}
+
+TEST_F(PhysicsTest, ALayerChangeOnTheObjectTakesEffectInTheNextStep) {
+    Box("Enemy", {0, -0.5f, 0}, {4, 1, 4}, 12);
+    auto* player = Sphere("Player", {0, 0.5f, 0}, 0.5f, 2);
+    Body(player);
+    Physics::IgnoreLayerCollision(15, 12);
+    Steps(10);
+    EXPECT_NEAR(player->transform()->position().y, 0.5f, 0.02f);
+    player->gameObject()->SetLayer(15);  // dashing
+    Steps(20);
+    EXPECT_LT(player->transform()->position().y, 0.0f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f, 1 << 2));
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f, 1 << 15));
+}
+
+TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformAndWakeWhatRestsOnThem) {
+    auto* door = Box("Door", {0, 0, 5}, {2, 4, 0.2f}, 8);
+    RaycastHit hit;
+    Steps(1);
+    door->transform()->SetPosition({0, 10, 5});
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), 10.0f));  // not synced yet
+    Physics::SyncTransforms();
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), 10.0f));
+    door->transform()->SetPosition({0, 0, 7});
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 10.0f));
+    EXPECT_NEAR(hit.distance, 6.9f, 1e-3f);
+
+    auto* glass = Box("Glass", {20, -0.5f, 0}, {4, 1, 4}, 8);
+    auto* crate = Box("Crate", {20, 0.5f, 0});
+    Rigidbody* rb = Body(crate);
+    Steps(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    glass->SetEnabled(false);  // shattered
+    Steps(20);
+    EXPECT_LT(crate->transform()->position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBodyThatDiscreteLetsThrough) {
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    const Case cases[] = {{CollisionDetectionMode::Discrete, false}, {CollisionDetectionMode::Continuous, true}};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Box("Wall", {10, 0, z}, {0.1f, 4, 4}, 8);
+        auto* nail = Sphere("Nail", {0, 0, z}, 0.1f, 14);
+        Rigidbody* rb = Body(nail, 0.1f);
+        rb->SetUseGravity(false);
+        rb->SetCollisionDetectionMode(c.mode);
+        Steps(1);
+        rb->SetVelocity({300, 0, 0});  // 6 m per step
+        Steps(5);
+        EXPECT_EQ(nail->transform()->position().x < 10.0f, c.stopped);
+        z += 20;
+    }
+}
+
+}  // namespace physics_test

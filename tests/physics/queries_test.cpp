@@ -198,3 +198,57 @@ TEST_F(PhysicsTest, BadMeshDataIsReportedAndCollidesWithNothing) {
 }
 
 }  // namespace physics_test
+
+namespace physics_test {
+
+TEST_F(PhysicsTest, StaticCollidersAndTheirWorldTrianglesFeedNavigation) {
+    auto* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, 8);
+    auto* wall = Box("Wall", {0, 1, 4}, {1, 2, 1}, 24);
+    wall->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    wall->transform()->SetLocalScale({2, 1, 1});
+    Box("Zone", {0, 1, 0}, {2, 2, 2}, 8)->SetTrigger(true);
+    Body(Box("Crate", {2, 0.5f, 0}, {1, 1, 1}, 8));
+    Box("Off", {0, 5, 0}, {1, 1, 1}, 8)->SetEnabled(false);
+    auto* mesh = MeshFloor(4, 3, 0);
+    auto* ball = Sphere("Ball", {3, 3, 3}, 1, 8);
+    GameObject* pillar = world.Make("Pillar", {-3, 1, -3});
+    auto* pill = pillar->AddComponent<CapsuleCollider>();
+    pill->SetDirection(2);
+
+    EXPECT_EQ(Names(Physics::StaticColliders((1 << 8) | (1 << 24))), "Floor Wall Ball");
+    EXPECT_EQ(Names(Physics::StaticColliders()), "Floor Wall MeshFloor Ball Pillar");
+
+    // Every shape comes out closed and facing outward (clockwise seen from outside).
+    for (Collider* c : std::vector<Collider*>{floor, wall, ball, pill}) {
+        SCOPED_TRACE(c->gameObject()->name());
+        std::vector<Vector3> v;
+        std::vector<int> idx;
+        c->AppendWorldTriangles(v, idx);
+        ASSERT_EQ(idx.size() % 3, 0u);
+        ASSERT_FALSE(idx.empty());
+        Vector3 centre = c->bounds().center;
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            Vector3 a = v[idx[i]], b = v[idx[i + 1]], d = v[idx[i + 2]];
+            Vector3 n = Vector3::Cross(b - a, d - a);
+            EXPECT_GT(Vector3::Dot(n, (a + b + d) / 3.0f - centre), 0.0f);
+            for (Vector3 p : {a, b, d}) EXPECT_TRUE(c->bounds().Contains(p) || c->ClosestPoint(p) == p);
+        }
+    }
+    // The wall's corners: scaled along its own x, then turned.
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    wall->AppendWorldTriangles(v, idx);
+    EXPECT_EQ(idx.size(), 36u);
+    float farthest = 0;
+    for (Vector3 p : v) farthest = std::max(farthest, Vector3::Distance({p.x, 0, p.z}, {0, 0, 4}));
+    EXPECT_NEAR(farthest, std::sqrt(1.0f + 0.25f), 1e-4f);
+    // A mesh hands over its own triangles, placed in the world, winding kept.
+    v.clear();
+    idx.clear();
+    mesh->AppendWorldTriangles(v, idx);
+    ASSERT_EQ(idx.size(), 6u);
+    EXPECT_TRUE(v[idx[1]] == Vector3(-2, 3, 2));
+    EXPECT_GT(Vector3::Cross(v[idx[1]] - v[idx[0]], v[idx[2]] - v[idx[0]]).y, 0.0f);
+}
+
+}  // namespace physics_test

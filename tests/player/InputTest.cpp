@@ -152,7 +152,7 @@ TEST_F(NewInputTest, TheLookDeltaComesFromALookAreaDragOrElseTheRightStick) {
 
     screen.TouchDown(3, {100, 100});
     world.Step();
-    tt->OnPointerDown(7, {100, 100});
+    tt->PointerDown(7, {100, 100});
     EXPECT_EQ(tt->TouchId, 3);
     screen.TouchMove(3, {140, 100});
     world.Step();
@@ -161,9 +161,9 @@ TEST_F(NewInputTest, TheLookDeltaComesFromALookAreaDragOrElseTheRightStick) {
     world.Step();
     EXPECT_FLOAT_EQ(NewInput::GetAxis("Mouse X"), 0.5f) << "no drag this frame: back to the stick";
 
-    tt->OnPointerUp(8);
+    tt->PointerUp(8);
     EXPECT_TRUE(tt->Pressed) << "another pointer's release leaves the press alone";
-    tt->OnPointerUp(7);
+    tt->PointerUp(7);
     world.Step();
     EXPECT_EQ(tt->TouchDist, Vector2::zero());
     EXPECT_FLOAT_EQ(NewInput::GetAxis("Mouse ScrollWheel"), 0);
@@ -176,7 +176,7 @@ TEST_F(NewInputTest, ALookAreaWithoutItsTouchFollowsTheMouse) {
     engine::Mouse& mouse = input.ConnectMouse();
     mouse.SetPosition({10, 10});
     world.Step();
-    tt->OnPointerDown(0, {10, 10});
+    tt->PointerDown(0, {10, 10});
     mouse.SetPosition({30, 15});
     world.Step();
     EXPECT_EQ(tt->TouchDist, Vector2(20, 5));

@@ -12,6 +12,7 @@
 #include "enemies/Zombie.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/LineRenderer.h"
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "support/TestWorld.h"
@@ -144,6 +145,7 @@ struct BeamFixture : ::testing::Test {
         engine::GameObject* go = world.Make("Beam", pos);
         engine::GameObject* flash = world.Make("Muzzle Flash");
         flash->transform()->SetParent(go->transform());
+        go->AddComponent<engine::LineRenderer>();
         auto* beam = go->AddComponent<game::RevolverBeam>();
         beam->hitAmount = hitAmount;
         beam->maxHitsPerTarget = maxHitsPerTarget;

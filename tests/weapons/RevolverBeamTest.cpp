@@ -18,7 +18,10 @@ TEST_F(BeamFixture, ASingleShotGrazingAnEnemyBesideAWallHitsItAndStillEndsAtTheW
     EXPECT_LT(h.health(), 100);
     EXPECT_EQ(h.eid->hitter, "revolver");
     EXPECT_EQ(h.eid->hitterWeapons, std::vector<std::string>{"revolver2"});
-    EXPECT_TRUE(beam->lineEnd() == Vector3(0, 0, 9.5f));
+    auto* line = beam->GetComponent<engine::LineRenderer>();
+    ASSERT_EQ(line->positionCount(), 2);
+    EXPECT_TRUE(line->GetPosition(0) == Vector3::zero());
+    EXPECT_TRUE(line->GetPosition(1) == Vector3(0, 0, 9.5f));
     EXPECT_TRUE(beam->fadeOut);
 }
 
@@ -162,7 +165,8 @@ TEST_F(BeamFixture, AFadingBeamRemovesItself) {
     game::RevolverBeam* beam = Beam({0, 0, 0});
     engine::Ref<engine::GameObject> obj(beam->gameObject());
     world.StepSeconds(0.6f);
-    EXPECT_TRUE(obj);
+    ASSERT_TRUE(obj);
+    EXPECT_NEAR(beam->GetComponent<engine::LineRenderer>()->widthMultiplier, 0.1f, 0.03f);
     world.StepSeconds(0.1f);
     EXPECT_FALSE(obj);  // width 1 fades at 1.5 per second
 }

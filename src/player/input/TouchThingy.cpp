@@ -15,7 +15,7 @@ const engine::Touch* FindTouch(int id) {
 }
 }  // namespace
 
-void TouchThingy::OnPointerDown(int pointerId, engine::Vector2 position) {
+void TouchThingy::PointerDown(int pointerId, engine::Vector2 position) {
     engine::Log::Info("OnPointerDown");
     if (Pressed) return;
     Pressed = true;
@@ -29,7 +29,7 @@ void TouchThingy::OnPointerDown(int pointerId, engine::Vector2 position) {
     engine::Log::Info("pointer id " + std::to_string(pointerId));
 }
 
-void TouchThingy::OnPointerUp(int pointerId) {
+void TouchThingy::PointerUp(int pointerId) {
     engine::Log::Info("OnPointerUp");
     engine::Log::Info("touch id unknown");
     engine::Log::Info("pointer id " + std::to_string(pointerId));

@@ -6,10 +6,11 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Schema.h"
+#include "engine/ui/EventSystem.h"
 
 namespace game {
 
-class TouchThingy : public engine::Behaviour {
+class TouchThingy : public engine::Behaviour, public engine::PointerDownHandler, public engine::PointerUpHandler {
 public:
     engine::Vector2 TouchDist;
     engine::Vector2 PointerOld;
@@ -20,8 +21,10 @@ public:
     engine::Ref<engine::Component> debug;  // a text whose "text" shows diagnostics
 
     void Update() override;
-    void OnPointerDown(int pointerId, engine::Vector2 position);
-    void OnPointerUp(int pointerId);
+    void OnPointerDown(engine::PointerEventData& e) override { PointerDown(e.pointerId, e.position); }
+    void OnPointerUp(engine::PointerEventData& e) override { PointerUp(e.pointerId); }
+    void PointerDown(int pointerId, engine::Vector2 position);
+    void PointerUp(int pointerId);
 
     static void Describe(engine::Schema<TouchThingy>& s);
 };
