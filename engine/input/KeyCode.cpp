@@ -8,6 +8,13 @@ namespace engine {
 
 namespace {
 
+// Appended rather than concatenated: GCC 12 misreads the temporary in "x" + string.
+std::string Numbered(const char* stem, int n) {
+    std::string s(stem);
+    s += std::to_string(n);
+    return s;
+}
+
 const std::vector<std::pair<KeyCode, std::string>>& NamedKeys() {
     static const std::vector<std::pair<KeyCode, std::string>> table = [] {
         std::vector<std::pair<KeyCode, std::string>> t = {
@@ -33,15 +40,15 @@ const std::vector<std::pair<KeyCode, std::string>>& NamedKeys() {
             {KeyCode::LeftAlt, "LeftAlt"},
         };
         for (int i = 0; i < 10; ++i) {
-            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + i), "Alpha" + std::to_string(i));
-            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + i), "Keypad" + std::to_string(i));
+            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + i), Numbered("Alpha", i));
+            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + i), Numbered("Keypad", i));
         }
         for (int i = 0; i < 26; ++i)
             t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i), std::string(1, static_cast<char>('A' + i)));
         for (int i = 0; i < 15; ++i)
-            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i), "F" + std::to_string(i + 1));
+            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i), Numbered("F", i + 1));
         for (int i = 0; i < 7; ++i)
-            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + i), "Mouse" + std::to_string(i));
+            t.emplace_back(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + i), Numbered("Mouse", i));
         return t;
     }();
     return table;

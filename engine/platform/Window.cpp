@@ -115,6 +115,9 @@ bool Window::Open(const WindowSettings& s) {
     SetVSync(s.vsync);
     g_current = this;
     Screen::SetDisplay(std::make_unique<WindowDisplay>(*this));
+    // What the game asked of the screen before there was a window.
+    Screen::display().SetCursor(Screen::cursorLockState(), Screen::cursorVisible());
+    if (!s.vsync || Screen::vSyncCount() == 0) SetVSync(false);
     if (Engine::instance()) {
         SdlInput::Start(InputSystem::Get());
         RenderSystem::Get();

@@ -14,49 +14,45 @@ void Routine::promise_type::unhandled_exception() {
 
 void Routine::await_suspend(Handle parent) { Engine::current().StartChildRoutine(parent, std::move(*this)); }
 
-void Seconds::await_suspend(Routine::Handle h) const {
+namespace {
+// Every wait starts in the frame it was asked for; the kind says what ends it.
+RoutineWait WaitFrom(WaitKind kind) {
     RoutineWait w;
-    w.kind = WaitKind::Seconds;
-    w.until = Time::time + seconds;
+    w.kind = kind;
     w.frame = Time::frameCount;
+    return w;
+}
+}  // namespace
+
+void Seconds::await_suspend(Routine::Handle h) const {
+    RoutineWait w = WaitFrom(WaitKind::Seconds);
+    w.until = Time::time + seconds;
     Engine::current().SetWait(h, std::move(w));
 }
 
 void RealSeconds::await_suspend(Routine::Handle h) const {
-    RoutineWait w;
-    w.kind = WaitKind::RealSeconds;
+    RoutineWait w = WaitFrom(WaitKind::RealSeconds);
     w.until = Time::realtimeSinceStartup + seconds;
-    w.frame = Time::frameCount;
     Engine::current().SetWait(h, std::move(w));
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-    RoutineWait w;
-    w.kind = WaitKind::NextFrame;
-    w.frame = Time::frameCount;
-    Engine::current().SetWait(h, std::move(w));
-}
+void NextFrame::await_suspend(Routine::Handle h) const { Engine::current().SetWait(h, WaitFrom(WaitKind::NextFrame)); }
 
 void NextFixedStep::await_suspend(Routine::Handle h) const {
-    RoutineWait w;
-    w.kind = WaitKind::NextFixedStep;
+    RoutineWait w = WaitFrom(WaitKind::NextFixedStep);
     w.fixedStep = Engine::current().fixedStepCount();
     Engine::current().SetWait(h, std::move(w));
 }
 
 void Until::await_suspend(Routine::Handle h) const {
-    RoutineWait w;
-    w.kind = WaitKind::Until;
+    RoutineWait w = WaitFrom(WaitKind::Until);
     w.predicate = predicate;
-    w.frame = Time::frameCount;
     Engine::current().SetWait(h, std::move(w));
 }
 
 void Await::await_suspend(Routine::Handle h) const {
-    RoutineWait w;
-    w.kind = WaitKind::Operation;
+    RoutineWait w = WaitFrom(WaitKind::Operation);
     w.operation = operation;
-    w.frame = Time::frameCount;
     Engine::current().SetWait(h, std::move(w));
 }
 

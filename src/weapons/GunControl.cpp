@@ -8,6 +8,9 @@
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "enemies/Peers.h"
+#include "player/input/InputManager.h"
+#include "player/input/KeyCode.h"
+#include "player/input/NewInput.h"
 #include "progress/hud/StyleHUD.h"
 #include "world/Names.h"
 
@@ -22,7 +25,7 @@ constexpr float kRestPerStep = 0.01f;     // holstered weapons recover, per phys
 constexpr float kWearPerStep = 0.015f;    // the held weapon wears, per physics step
 constexpr float kWheelCooldown = 0.5f;
 constexpr float kWheelCooldownFall = 5.0f;  // per second
-constexpr int kAlpha1 = 49;               // key codes of the number keys 1 to 5
+constexpr int kNumberKeys[] = {key::Alpha1, key::Alpha2, key::Alpha3, key::Alpha4, key::Alpha5};
 
 bool HasEntry(const WeaponList* slot, int i) { return slot && i >= 0 && i < static_cast<int>(slot->size()); }
 bool NonEmpty(const WeaponList* slot) { return slot && !slot->empty(); }
@@ -111,7 +114,7 @@ void GunControl::FixedUpdate() {
 void GunControl::ReadSwitchInput() {
     for (int n = 1; n <= kSlotCount; ++n) {
         WeaponList* slot = Slot(n);
-        if (KeyDown(kAlpha1 + n - 1) && NonEmpty(slot) && (slot->size() > 1 || currentSlot != n)) {
+        if (KeyDown(kNumberKeys[n - 1]) && NonEmpty(slot) && (slot->size() > 1 || currentSlot != n)) {
             SwitchWeapon(n, slot, false);
             return;
         }
@@ -125,10 +128,12 @@ void GunControl::ReadSwitchInput() {
         SwitchWeapon(currentSlot, current, false);
         return;
     }
+    Wheel(WheelAxis());
+}
+
+void GunControl::Wheel(float axis) {
     WheelSettings wheel = ReadWheelSettings();
-    if (FilledSlotCount() == 0 || !wheel.on || scrollCooldown > 0) return;
-    float axis = WheelAxis();
-    if (axis == 0) return;
+    if (axis == 0 || FilledSlotCount() == 0 || !wheel.on || scrollCooldown > 0) return;
     bool forward = axis > 0;
     if (wheel.reversed) forward = !forward;
     if (forward ? WheelForward(wheel) : WheelBackward(wheel)) scrollCooldown = kWheelCooldown;
@@ -378,12 +383,20 @@ float GunControl::FreshnessOf(const engine::GameObject* weapon) const {
     return 0;
 }
 
-// Collaborators that arrive with the input layer, the settings store, audio and the HUD.
-void GunControl::FindInput() {}
-bool GunControl::KeyDown(int) { return false; }
-bool GunControl::ActionDown(const char*) { return false; }
-GunControl::WheelSettings GunControl::ReadWheelSettings() { return {}; }
-float GunControl::WheelAxis() { return 0; }
+void GunControl::FindInput() {
+    if (!inman) inman = engine::FindObjectOfType<InputManager>(true);
+}
+
+bool GunControl::KeyDown(int code) { return NewInput::GetKeyDown(code); }
+
+bool GunControl::ActionDown(const char* action) { return inman && NewInput::GetKeyDown(inman->Key(action)); }
+
+GunControl::WheelSettings GunControl::ReadWheelSettings() {
+    if (!inman) return {};
+    return {inman->ScrOn, inman->ScrWep, inman->ScrVar, inman->ScrRev};
+}
+
+float GunControl::WheelAxis() { return NewInput::GetAxis("Mouse ScrollWheel"); }
 void GunControl::PlaySwitchSound() {
     if (!aud) aud = GetComponent<engine::AudioSource>();
     if (aud) aud->Play();

@@ -61,6 +61,9 @@ public:
     void YesWeapon();
     void AddKill();
     void ClearKills();
+    // One wheel movement: above 0 forward, below 0 backward, under the action table's wheel
+    // options. The frame's "Mouse ScrollWheel" axis arrives here.
+    void Wheel(float axis);
 
     // The freshness of a weapon in allWeapons; 0 for any other object.
     float FreshnessOf(const engine::GameObject* weapon) const;

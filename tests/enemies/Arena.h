@@ -33,7 +33,7 @@ struct Arena {
         player = w.Make("Player", engine::Vector3(0, 1, 30));
         player->SetTag("Player");
         player->SetLayer(2);
-        auto* body = player->AddComponent<engine::CapsuleCollider>();
+        player->AddComponent<engine::CapsuleCollider>();
         auto* rb = player->AddComponent<engine::Rigidbody>();
         rb->SetKinematic(true);
         engine::GameObject* cam = w.Make("Main Camera");

@@ -309,3 +309,42 @@ TEST_F(Movement, ALaunchOfStrengthZeroOnlyPutsTheBodyIntoItsLaunchedState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Movement, ASlideLetGoUnderALowCeilingStaysCrouchedUntilThereIsRoom) {
+    Box(world, "Floor", {0, -5, 0}, {400, 10, 400});
+    Box(world, "Ceiling", {0, 4, 12}, {20, 4, 6});  // underside 2 units up, from z 9 to 15
+    PlayerRig p(world);
+    auto* capsule = p.root->GetComponent<engine::CapsuleCollider>();
+    Step(10);
+    p.pad->SetLeftStick({0, 1});
+    p.Hold(GamepadButton::East);
+    ASSERT_TRUE(world.StepUntil([&] { return p.root->transform()->position().z > 11; }, 120, kStep));
+    p.Hold(GamepadButton::East, false);
+    Step(2);
+    EXPECT_FALSE(p.nm->sliding);
+    EXPECT_TRUE(p.nm->crouching);
+    EXPECT_TRUE(p.nm->slowMode);
+    EXPECT_FLOAT_EQ(capsule->height(), 1.25f);
+    ASSERT_TRUE(world.StepUntil([&] { return !p.nm->crouching; }, 300, kStep)) << "walked out from under it";
+    EXPECT_GT(p.root->transform()->position().z, 15);
+    EXPECT_FLOAT_EQ(capsule->height(), 3.5f);
+    EXPECT_FALSE(p.nm->slowMode);
+}
+
+TEST_F(Shaft, AWallJumpWithNoWallLeftToMeasureGoesStraightUp) {
+    Build();
+    PlayerRig p(world, {0, 10, 0});  // in the middle, touching neither wall
+    Step(1);
+    p.wc->onWall = true;  // the last wall left in this very frame
+    p.nm->activated = false;
+    p.rb->SetVelocity({3, -4, 0});
+    p.nm->WallJump();
+    Step(1);
+    EXPECT_NEAR(p.rb->velocity().x, 0, 1e-3f);
+    EXPECT_NEAR(p.rb->velocity().y, (p.nm->wallJumpPower * 2000 + engine::Physics::gravity.y) * kStep, 1e-3f);
+    EXPECT_EQ(p.nm->currentWallJumps, 1);
+}
+
+}  // namespace

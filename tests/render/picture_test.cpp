@@ -26,6 +26,7 @@ protected:
     }
     void TearDown() override {
         Shader::ClearGlobals();
+        RenderSettings::Reset();
         gl.Close();
     }
     PixelImage Frame(int frames = 1) {
@@ -156,4 +157,39 @@ TEST_F(Picture, ColourPrecisionLeavesOnlyItsLevels) {
     EXPECT_GE(levels.size(), 3u) << "the picture is not blank";
     // Background, lit and blended surfaces alike.
     for (int v : levels) EXPECT_TRUE(v == 0 || v == 85 || v == 170 || v == 255) << "level " << v;
+}
+
+TEST_F(Picture, SkyFogAndLightMasksColourTheView) {
+    auto sky = Material::Create("Skybox");
+    sky->SetColor("_Tint", Color(0, 0, 1));
+    sky->SetColor("_HorizonColor", Color(1, 1, 1));
+    RenderSettings::skybox = sky;
+    scene.camera->clearFlags = CameraClearFlags::Skybox;
+    scene.camera->transform()->SetEulerAngles({-80, 0, 0});  // nearly straight up
+    PixelImage up = Frame(1);
+    Color top = up.ColorAt(640, 700);
+    EXPECT_LT(top.r, 0.25f) << "looking up shows the sky's zenith colour";
+    EXPECT_GT(top.b, 0.8f);
+
+    // Thick fog hides the box in the fog's colour.
+    scene.camera->transform()->SetPosition({0, 3, -9});
+    scene.camera->transform()->LookAt(Vector3(0, 1, 0));
+    Vector3 face = scene.box->transform()->position() + Vector3(0, 0, -1.0f);
+    Vector3 at = scene.camera->WorldToScreenPoint(face);
+    Color clear = Frame(1).ColorAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogDensity = 2;
+    RenderSettings::fogColor = Color(0, 1, 1);
+    Color fogged = Frame(1).ColorAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_GT(clear.r, 0.4f);
+    EXPECT_TRUE(fogged.r < 0.05f && fogged.g > 0.95f && fogged.b > 0.95f) << "fog colour over the box";
+    RenderSettings::fog = false;
+
+    // A light leaves out the layers its mask does not name.
+    for (Light* l : RenderSystem::Get().lights()) l->cullingMask = ~(1 << 9);
+    Color lit = Frame(1).ColorAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    scene.box->gameObject()->SetLayer(9);
+    Color masked = Frame(1).ColorAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_GT(lit.r, masked.r + 0.15f) << "the box on a masked-out layer gets only ambient light";
 }

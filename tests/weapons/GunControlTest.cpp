@@ -140,3 +140,116 @@ TEST_F(SlotsFixture, TheHeadShotComboRunsOutAfterItsTime) {
 }
 
 }  // namespace
+
+#include "engine/input/InputSystem.h"
+#include "player/input/InputManager.h"
+#include "player/input/KeyCode.h"
+
+namespace {
+
+// The wheel under its three option settings, and the number keys through the input layer.
+struct WheelFixture : SlotsFixture {
+    game::InputManager* inman = nullptr;
+    void BuildWithInput(std::initializer_list<int> sizes, bool weapons, bool variations) {
+        inman = world.MakeWith<game::InputManager>("Input");
+        inman->ScrWep = weapons;
+        inman->ScrVar = variations;
+        Build(sizes);
+        gc->YesWeapon();
+    }
+    // Waits out the wheel's lock-out, then turns it once.
+    std::string Turn(float axis) {
+        world.StepSeconds(0.12f);
+        gc->Wheel(axis);
+        return Current();
+    }
+};
+
+TEST_F(WheelFixture, WeaponsOnlyStepsThroughFilledSlotsAndWrapsAround) {
+    BuildWithInput({2, 1, 0, 1}, true, false);
+    EXPECT_EQ(Turn(1), "w2.0");
+    EXPECT_EQ(Turn(1), "w4.0");
+    EXPECT_EQ(Turn(1), "w1.0");
+    EXPECT_EQ(Turn(-1), "w4.0");
+    EXPECT_EQ(Turn(-1), "w2.0");
+}
+
+TEST_F(WheelFixture, VariationsOnlyStaysInTheSlot) {
+    BuildWithInput({3, 1}, false, true);
+    EXPECT_EQ(Turn(1), "w1.1");
+    EXPECT_EQ(Turn(1), "w1.2");
+    EXPECT_EQ(Turn(1), "w1.0");
+    EXPECT_EQ(Turn(-1), "w1.2");  // backward from the first wraps to the last, as a forced switch
+    EXPECT_EQ(gc->lastUsedVariation, 0);
+}
+
+TEST_F(WheelFixture, BothRunThroughEveryVariationOfEverySlot) {
+    BuildWithInput({2, 1, 2}, true, true);
+    EXPECT_EQ(Turn(1), "w1.1");
+    EXPECT_EQ(Turn(1), "w2.0");
+    EXPECT_EQ(Turn(1), "w3.0");
+    EXPECT_EQ(Turn(1), "w3.1");
+    EXPECT_EQ(Turn(1), "w1.0");
+    EXPECT_EQ(Turn(-1), "w3.1");  // backward lands on the last variation of the slot below
+    EXPECT_EQ(Turn(-1), "w3.0");
+    EXPECT_EQ(Turn(-1), "w2.0");
+}
+
+TEST_F(WheelFixture, TheWheelLocksOutForHalfASecondAndCanBeReversed) {
+    BuildWithInput({1, 1, 1}, true, false);
+    gc->Wheel(1);
+    EXPECT_EQ(Current(), "w2.0");
+    world.Step();
+    gc->Wheel(1);
+    EXPECT_EQ(Current(), "w2.0");  // locked out
+    inman->ScrRev = true;
+    EXPECT_EQ(Turn(1), "w1.0");
+}
+
+TEST_F(WheelFixture, OneWeaponInOneSlotIgnoresTheWheelAndItsNumberKey) {
+    BuildWithInput({1}, true, true);
+    EXPECT_EQ(Turn(1), "w1.0");
+    EXPECT_EQ(Turn(-1), "w1.0");
+    EXPECT_EQ(gc->lastUsedSlot, game::GunControl::kNoSlot);
+    engine::Gamepad& pad = engine::InputSystem::Get().ConnectGamepad();
+    pad.SetButton(engine::GamepadButton::DpadLeft, true);  // the number key 1
+    world.Step();
+    EXPECT_EQ(gc->lastUsedSlot, game::GunControl::kNoSlot);
+}
+
+TEST_F(WheelFixture, TheNumberKeyOfTheCurrentSlotStepsItsVariations) {
+    BuildWithInput({2, 1}, true, false);
+    engine::Gamepad& pad = engine::InputSystem::Get().ConnectGamepad();
+    for (const char* expected : {"w1.1", "w1.0", "w1.1"}) {
+        pad.SetButton(engine::GamepadButton::DpadLeft, true);
+        world.Step();
+        EXPECT_EQ(Current(), expected);
+        pad.SetButton(engine::GamepadButton::DpadLeft, false);
+        world.Step();
+    }
+    pad.SetButton(engine::GamepadButton::DpadRight, true);  // the number key 2
+    world.Step();
+    EXPECT_EQ(Current(), "w2.0");
+}
+
+TEST_F(WheelFixture, TheLastUsedKeySwapsBackOnceASwitchWasMade) {
+    BuildWithInput({1, 1}, true, false);
+    inman->Inputs()["LastUsedWeapon"] = game::key::R;  // a key the pad can press
+    engine::Gamepad& pad = engine::InputSystem::Get().ConnectGamepad();
+    auto press = [&](engine::GamepadButton b) {
+        pad.SetButton(b, true);
+        world.Step();
+        pad.SetButton(b, false);
+        world.Step();
+    };
+    press(engine::GamepadButton::DpadUp);
+    EXPECT_EQ(Current(), "w1.0");  // nothing recorded yet
+    press(engine::GamepadButton::DpadRight);
+    EXPECT_EQ(Current(), "w2.0");
+    press(engine::GamepadButton::DpadUp);
+    EXPECT_EQ(Current(), "w1.0");
+    press(engine::GamepadButton::DpadUp);
+    EXPECT_EQ(Current(), "w2.0");
+}
+
+}  // namespace

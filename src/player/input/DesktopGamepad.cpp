@@ -43,6 +43,8 @@ void DesktopGamepad::BeginFrame() {
     const engine::Mouse* mouse = input.mouse();
     if (!kb && !mouse) return;
     engine::Gamepad& g = input.ConnectGamepad(kDeviceId, "Keyboard and mouse");
+    // The mouse delta rides on the right stick: a fast flick must not be capped at one.
+    g.clampSticks = false;
 
     // Only changes are fed, so a real pad in use stays the current one until a key moves.
     bool changed = false;
@@ -71,9 +73,12 @@ void DesktopGamepad::BeginFrame() {
         g.SetRightStick(look);
         changed = true;
     }
-    // The devices have already latched this frame; latch the pad again so this frame's
-    // readers see the keys pressed in it.
-    if (changed) g.Latch();
+    // The devices have already latched this frame; latch the pad again and make it current
+    // so this frame's readers see the keys pressed in it.
+    if (changed) {
+        g.Latch();
+        input.SetCurrentGamepad(&g);
+    }
 }
 
 }  // namespace game

@@ -1,0 +1,85 @@
+// A scripted headless run of "Level 0-1": its husks find the player on the navigation mesh
+// and bite, and husks killed through the damage entry fall as ragdolls.
+#include <gtest/gtest.h>
+#include "enemies/EnemyIdentifier.h"
+#include "enemies/EnemyIdentifierIdentifier.h"
+#include "enemies/SwingCheck2.h"
+#include "enemies/Zombie.h"
+#include "enemies/ZombieMelee.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneManager.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "support/TestWorld.h"
+
+using engine::Vector3;
+
+TEST(SampleLevel, HusksChaseAndBiteThePlayerAndDieIntoRagdolls) {
+    testing_support::TestWorld w;
+    engine::Prefs::OpenInMemory();
+    engine::LogCapture log;
+    ASSERT_NE(engine::SceneManager::Get().LoadSceneNow("Level 0-1"), nullptr);
+    for (const auto& e : log.entries())
+        ASSERT_NE(e.level, engine::LogLevel::Error) << e.text;
+    engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    // The husks wait in the pit behind the start; the player drops in.
+    player->transform()->SetPosition(Vector3(0, -0.25f, -15));
+
+    std::vector<game::Zombie*> biters;
+    for (auto* z : engine::FindObjectsOfType<game::Zombie>())
+        if (z->GetComponent<game::ZombieMelee>()) biters.push_back(z);
+    ASSERT_GE(biters.size(), 2u);
+    std::vector<float> startDistance;
+    for (auto* z : biters) startDistance.push_back(Vector3::Distance(z->transform()->position(), player->transform()->position()));
+
+    w.StepSeconds(1);
+    for (size_t i = 0; i < biters.size(); ++i) {
+        EXPECT_TRUE(biters[i]->grounded) << i;
+        EXPECT_TRUE(biters[i]->GetComponent<engine::NavMeshAgent>()->isOnNavMesh()) << i;
+        EXPECT_LT(Vector3::Distance(biters[i]->transform()->position(), player->transform()->position()),
+                  startDistance[i] - 2)
+            << "husk " << i << " did not close in";
+    }
+
+    bool bitten = w.StepUntil(
+        [&] {
+            for (auto* z : biters)
+                if (auto* bite = z->GetComponentInChildren<game::SwingCheck2>(true); bite && bite->playerBeenHit)
+                    return true;
+            return false;
+        },
+        600);
+    EXPECT_TRUE(bitten);
+    EXPECT_TRUE(log.Contains("Hit Player!!!"));
+
+    std::vector<engine::Ref<game::Zombie>> all;
+    for (auto* z : engine::FindObjectsOfType<game::Zombie>()) all.emplace_back(z);
+    std::vector<float> chestHeight;
+    for (auto& z : all) {
+        auto* eid = z->GetComponent<game::EnemyIdentifier>();
+        engine::GameObject* head = nullptr;
+        for (auto* link : z->GetComponentsInChildren<game::EnemyIdentifierIdentifier>())
+            if (link->gameObject()->CompareTag("Head")) head = link->gameObject();
+        ASSERT_NE(head, nullptr);
+        eid->hitter = "revolver";
+        eid->DeliverDamage(head, Vector3(0, 0, 50), head->transform()->position(), 20, false, 1);
+        EXPECT_TRUE(z->limp);
+        EXPECT_TRUE(eid->dead);
+        chestHeight.push_back(z->chest->transform()->position().y);
+    }
+    w.StepSeconds(1.5f);
+    for (size_t i = 0; i < all.size(); ++i) {
+        game::Zombie* z = all[i].get();
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->GetComponent<engine::NavMeshAgent>(), nullptr);
+        EXPECT_EQ(z->GetComponent<engine::Animator>(), nullptr);
+        for (auto* body : z->RagdollBodies()) {
+            EXPECT_FALSE(body->isKinematic()) << body->gameObject()->name();
+            EXPECT_TRUE(body->useGravity()) << body->gameObject()->name();
+        }
+        EXPECT_LT(z->chest->transform()->position().y, chestHeight[i] - 0.3f) << "husk " << i << " did not fall";
+    }
+}
