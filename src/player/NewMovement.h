@@ -172,8 +172,7 @@ public:
     float currentAllPitch = 1;
     engine::Color hurtColor, currentColor, blackColor, youDiedColor, greenHpColor;
 
-    void GetHurt(int damage, bool invincible, float scoreLossMultiplier = 1, bool explosion = false,
-                 bool instablack = false);
+    void GetHurt(int damage, bool invincible, float scoreLossMultiplier, bool explosion, bool instablack);
     void GetHealth(int health, bool silent);
     void SuperCharge();
     void Respawn();

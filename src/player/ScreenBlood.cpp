@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -25,6 +26,7 @@ void ScreenBlood::Start() {
         float y = static_cast<float>(Random::Range(-kSpreadY, kSpreadY));
         rct->anchoredPosition = {x, y};
     }
+    if (img && !sprites.empty()) img->sprite = sprites[Random::Range(0, static_cast<int>(sprites.size()))];
     if (img) clr = img->color;
 }
 
@@ -35,7 +37,10 @@ void ScreenBlood::Update() {
 }
 
 void ScreenBlood::Describe(Schema<ScreenBlood>& s) {
-    s.field("img", &ScreenBlood::img).field("rct", &ScreenBlood::rct).field("clr", &ScreenBlood::clr);
+    s.field("img", &ScreenBlood::img)
+        .field("rct", &ScreenBlood::rct)
+        .field("clr", &ScreenBlood::clr)
+        .field("sprites", &ScreenBlood::sprites);
 }
 
 ENGINE_REGISTER(ScreenBlood);

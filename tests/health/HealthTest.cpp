@@ -2,6 +2,8 @@
 // supercharge, death with its fade, the checkpoint respawn and the heal splashes.
 #include <gtest/gtest.h>
 
+#include <set>
+#include "engine/render/Sprite.h"
 #include "player/ScreenBlood.h"
 #include "progress/hud/StyleHUD.h"
 #include "view/PlayerFixture.h"
@@ -352,21 +354,27 @@ TEST(PlayerHealth, BloodHealsFlashAndSplashTheScreen) {
 
 TEST(ScreenBlood, LandsSomewhereOnScreenAndFadesAwayInASecond) {
     TestWorld world;
+    auto texture = std::make_shared<Texture2D>(4, 4);
+    const std::vector<std::shared_ptr<Sprite>> sprites = {Sprite::Create(texture), Sprite::Create(texture)};
     std::vector<Vector2> spots;
+    std::set<Sprite*> used;
     std::vector<Ref<GameObject>> splashes;
     for (int n = 0; n < 50; ++n) {
         GameObject* go = world.Make("Splash");
         auto* rect = go->AddComponent<RectTransform>();
-        go->AddComponent<Image>()->color = {0.6f, 0, 0, 1};
-        go->AddComponent<ScreenBlood>();
+        auto* image = go->AddComponent<Image>();
+        image->color = {0.6f, 0, 0, 1};
+        go->AddComponent<ScreenBlood>()->sprites = sprites;
         splashes.emplace_back(go);
         world.Step();
         spots.push_back(rect->anchoredPosition);
+        used.insert(image->sprite.get());
     }
     for (Vector2 s : spots) {
         EXPECT_EQ(s.x, Mathf::Floor(s.x));
         EXPECT_TRUE(s.x >= -400 && s.x <= 399 && s.y >= -250 && s.y <= 249) << s.x << "," << s.y;
     }
+    EXPECT_EQ(used, (std::set<Sprite*>{sprites[0].get(), sprites[1].get()})) << "either sprite, nothing else";
     Image* last = splashes.back()->GetComponent<Image>();
     world.StepSeconds(0.5f);
     EXPECT_NEAR(last->color.a, 0.5f, 2 * kFrame);
