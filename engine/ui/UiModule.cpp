@@ -14,6 +14,10 @@
 
 namespace engine {
 
+GuiEventHandler::GuiEventHandler() {
+    if (Engine* e = Engine::instance()) e->GetModule<UiModule>();
+}
+
 void UiInput::EndFrame() {
     for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
     mouseScroll = {};
