@@ -14,7 +14,6 @@
 #include "enemies/ZombieProjectiles.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -66,11 +65,6 @@ float HeadGibFactor(const std::string& h) {
 
 bool ShotgunOrExplosion(const std::string& h) {
     return Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone) || Is(h, hitter::kExplosion);
-}
-
-std::string PointText(engine::Vector3 p) {
-    return "(" + engine::Format::Fixed(p.x, 1) + ", " + engine::Format::Fixed(p.y, 1) + ", " +
-           engine::Format::Fixed(p.z, 1) + ")";
 }
 
 void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }
@@ -265,7 +259,7 @@ void Zombie::StopKnockBack() {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(transform()->position() + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(),
                                  hit, engine::Physics::kInfinity, lmask.value)) {
-        engine::Log::Info("rhit.point: " + PointText(hit.point));
+        engine::Log::Info("rhit.point: " + services::VectorText(hit.point));
         engine::NavMeshHit nav;
         if (engine::NavMesh::SamplePosition(hit.point, nav, kLandSampleRadius, engine::NavMesh::AllAreas)) {
             knockedBack = false;

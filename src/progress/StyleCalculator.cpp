@@ -7,6 +7,8 @@
 #include "engine/scene/Schema.h"
 #include "enemies/Peers.h"
 #include "engine/ui/Text.h"
+#include "player/GroundCheck.h"
+#include "player/NewMovement.h"
 #include "progress/hud/StyleHUD.h"
 #include "weapons/GunControl.h"
 #include "world/Names.h"
@@ -67,7 +69,7 @@ Award Kill(const std::string& h, bool big, const std::string& limb) {
 void StyleCalculator::Start() {
     if (!shud) shud = GetComponent<StyleHUD>();
     if (!player) player = engine::GameObject::FindWithTag(tag::Player);
-    if (!nmov) nmov = peers::On(player.get(), "NewMovement");
+    if (!nmov && player) nmov = player->GetComponent<NewMovement>();
     if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
     if (!gc)
         if (auto* holder = engine::GameObject::FindWithTag(tag::GunControl)) gc = holder->GetComponent<GunControl>();
@@ -123,17 +125,11 @@ void StyleCalculator::CountMultikill() {
 
 StyleCalculator::PlayerState StyleCalculator::ReadPlayer() const {
     PlayerState s;
-    engine::Component* body = nmov.get();
+    const NewMovement* body = nmov.get();
     if (!body) return s;
-    auto flag = [](engine::Component* c, const char* name) {
-        bool* b = peers::Field<bool>(c, name);
-        return b && *b;
-    };
-    s.sliding = flag(body, "sliding");
-    s.dashing = flag(body, "boost");
-    // The feet trigger is the body's first ground check; a second one only serves slopes.
-    auto checks = peers::InChildren(body->gameObject(), "GroundCheck");
-    if (!checks.empty()) s.onGround = flag(checks.front(), "onGround");
+    s.sliding = body->sliding;
+    s.dashing = body->boost;
+    s.onGround = body->gc && body->gc->onGround;
     return s;
 }
 

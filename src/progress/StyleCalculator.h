@@ -16,12 +16,13 @@ namespace game {
 
 class StyleHUD;
 class GunControl;
+class NewMovement;
 
 class StyleCalculator : public engine::Behaviour {
 public:
     engine::Ref<StyleHUD> shud;
     engine::Ref<engine::GameObject> player;
-    engine::Ref<engine::Component> nmov;  // the player's body
+    engine::Ref<NewMovement> nmov;
     engine::Ref<engine::Text> airTimeText;  // set per HUD
     engine::Vector3 airTimePos;
     float airTime = 1;  // 1 to 3

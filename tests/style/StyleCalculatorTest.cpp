@@ -123,3 +123,41 @@ TEST_F(StyleFixture, SecretKillsNeverCountTowardMultikills) {
 }
 
 }  // namespace
+
+#include "player/PlayerRig.h"
+
+namespace {
+
+TEST(AirTime, ItClimbsInTheAirAndFallsBackOnTheGround) {
+    testing_support::TestWorld world;
+    player_test::PlayerRig rig(world);
+    player_test::Box(world, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+    engine::GameObject* hudObj = world.Make("Style HUD");
+    auto* hud = hudObj->AddComponent<game::StyleHUD>();
+    auto* calc = hudObj->AddComponent<game::StyleCalculator>();
+    engine::GameObject* textObj = world.Make("Air Time");
+    textObj->AddComponent<engine::RectTransform>();
+    calc->airTimeText = textObj->AddComponent<engine::Text>();
+    world.Step(30, rig.kStep);
+    EXPECT_FLOAT_EQ(calc->airTime, 1);
+    EXPECT_FALSE(textObj->activeSelf());
+
+    rig.root->transform()->SetPosition({0, 60, 0});  // a long fall
+    world.Step(25, rig.kStep);  // 0.5 s in the air at 2 per second
+    EXPECT_NEAR(calc->airTime, 2, 0.05f);
+    EXPECT_TRUE(textObj->activeSelf());
+    world.Step(10, rig.kStep);
+    EXPECT_EQ(calc->airTimeText->text.rfind("<color=orange><size=60>x2.", 0), 0u) << calc->airTimeText->text;
+    calc->AddPoints(20, "");
+    EXPECT_NEAR(hud->currentMeter, 20 + std::nearbyint(20 * (calc->airTime - 1)), 1e-3f);
+
+    ASSERT_TRUE(world.StepUntil([&] { return rig.gc->onGround; }, 400, rig.kStep));
+    const float landed = calc->airTime;
+    world.Step(5, rig.kStep);
+    EXPECT_NEAR(calc->airTime, std::max(1.0f, landed - 10 * 5 * rig.kStep), 0.02f);
+    world.Step(30, rig.kStep);
+    EXPECT_FLOAT_EQ(calc->airTime, 1);
+    EXPECT_FALSE(textObj->activeSelf());
+}
+
+}  // namespace
