@@ -69,6 +69,9 @@ public:
     // Fills input at the start of every frame; unset, the input system's devices do.
     std::function<void(UiInput&)> feed;
 
+    // Canvases announce themselves while enabled.
+    void Add(Canvas& c);
+    void Remove(Canvas& c);
     // Root canvases that are active, back to front.
     std::vector<Canvas*> SortedCanvases() const;
     // The enabled graphics of a canvas in the order they are drawn (hierarchy order).
@@ -96,6 +99,7 @@ private:
     };
     std::map<const Font*, AtlasTexture> atlases_;
     Ref<Behaviour> openDropdown_;
+    std::vector<Ref<Behaviour>> canvases_;
 };
 
 }  // namespace engine

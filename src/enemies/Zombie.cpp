@@ -24,6 +24,7 @@
 #include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "enemies/PlayerHits.h"
@@ -114,8 +115,9 @@ void Zombie::Update() {
 
     if (!limp && friendly && !enemyTargets.empty()) {
         // A target that died or was removed leaves the list; the nearest one in range is next.
+        std::erase_if(enemyTargets, [](const auto& e) { return !e; });
         if (target && (!targetedEnemy || targetedEnemy->dead)) {
-            std::erase_if(enemyTargets, [&](const auto& e) { return !e || e.get() == targetedEnemy.get(); });
+            std::erase_if(enemyTargets, [&](const auto& e) { return e.get() == targetedEnemy.get(); });
             target = nullptr;
             targetedEnemy = nullptr;
         }
@@ -410,6 +412,9 @@ void Zombie::PlaceGore(int kind, engine::GameObject* part, const std::string& h)
     burst->transform()->SetPosition(part->transform()->position());
     if (engine::Transform* zoneT = GoreContainer(false)) burst->transform()->SetParent(zoneT, true);
     if (ShotgunOrExplosion(h)) {
+        // Half the bursts of a spread hit leave no stains, so a blast does not paint the room.
+        if (engine::Random::Range(0.0f, 1.0f) < 0.5f)
+            if (auto* particles = burst->GetComponent<engine::ParticleSystem>()) particles->collision = false;
         gore::SetHealing(burst, 3);
     } else if (Is(h, hitter::kNail)) {
         gore::SetHealing(burst, 1);
