@@ -5,6 +5,7 @@
 
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Image.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "player/PlayerActivator.h"
@@ -41,6 +42,9 @@ TEST(LevelRun, ThePlayerStartsAtTheTriggerDiesInThePitAndTheRestartKeyBringsTheL
             diedAt = frame;
             EXPECT_LT(player->transform()->position().y, -10) << "death came in the pit";
             EXPECT_FALSE(GameObject::Find("Pit Death Zone")->GetComponent<DeathZone>()->enabled());
+            ASSERT_TRUE(body->blackScreen);
+            EXPECT_TRUE(body->blackScreen->gameObject()->activeInHierarchy());
+            EXPECT_GE(body->blackScreen->color.a, 1) << "the pit blacks the screen out at once";
         }
     }
     EXPECT_GE(activatedAt, 1);
