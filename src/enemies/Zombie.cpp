@@ -512,10 +512,11 @@ void Zombie::Sever(engine::GameObject* part) {
             engine::Destroy(own);
         }
         if (t->childCount() > 0) {
+            // The child leaves first: the part cannot hang under its own descendant.
             engine::Transform* first = t->GetChild(0);
+            first->SetParent(gibs ? gibs : t->parent(), true);
             t->SetPosition(first->position());
             t->SetParent(first, true);
-            if (gibs) first->SetParent(gibs, true);
         }
         if (auto* body = part->GetComponent<engine::Rigidbody>()) engine::Destroy(body);
     }
