@@ -55,6 +55,9 @@ void PlayClip(engine::AudioSource* src, const std::shared_ptr<engine::AudioClip>
 }  // namespace
 
 void Revolver::OnEnable() {
+    // Every draw plays the draw clip from its start, which is what readies the gun.
+    if (!anim) anim = GetComponentInChildren<engine::Animator>(true);
+    if (anim) anim->Rebind();
     FindCharges();
     if (wc) {
         if (gunVariation == kCoins) coinCharge = wc->rev1charge;
