@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/DataLibrary.h"
@@ -171,6 +172,8 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
         return RunHeadless(e, o);
     }
     engine::RenderSystem::Get().SetBackend(std::move(backend));
+    // Sound through the sound card; without one the silent device keeps playback going.
+    e.GetModule<engine::AudioModule>().UseSdlDevice();
     const bool fixedStep = o.frames >= 0;
     auto last = Clock::now();
     long long frame = 0;
@@ -193,8 +196,9 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
         }
         window.SwapBuffers();
     }
-    // The backend's GL objects go while their context still exists.
+    // The backend's GL objects and the sound device go while the window's SDL is up.
     engine::RenderSystem::Get().SetBackend(nullptr);
+    e.GetModule<engine::AudioModule>().SetDevice(nullptr);
     window.Close();
     return frame;
 }

@@ -13,6 +13,12 @@ void Canvas::Awake() {
     UpdateRootRect(Engine::current().GetModule<UiModule>().screenSize);
 }
 
+void Canvas::OnEnable() { Engine::current().GetModule<UiModule>().Add(*this); }
+
+void Canvas::OnDisable() {
+    if (auto* m = Engine::current().FindModule<UiModule>()) m->Remove(*this);
+}
+
 Canvas* Canvas::Of(const Component& element) {
     for (Transform* t = element.transform(); t; t = t->parent())
         if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c;

@@ -20,6 +20,8 @@ public:
     Ref<Component> worldCamera;  // camera mode and world-space pointer rays
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // The canvas the element belongs to: the nearest canvas at or above it.
     static Canvas* Of(const Component& element);

@@ -27,6 +27,8 @@ struct GuiEvent {
 
 class GuiEventHandler {
 public:
+    // Makes sure the running engine has the UI module that runs the pass.
+    GuiEventHandler();
     virtual ~GuiEventHandler() = default;
     virtual void OnGUI(const GuiEvent& current) = 0;
 };

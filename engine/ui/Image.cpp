@@ -29,8 +29,27 @@ std::vector<Image::Vertex> Image::Geometry() const {
     std::vector<Vertex> out;
     auto* rt = rectTransform();
     if (!rt) return out;
-    const Rect r = rt->CanvasRect();
+    Rect r = rt->CanvasRect();
     if (r.width <= 0 || r.height <= 0) return out;
+    Vector2 spriteSize;
+    if (sprite) {
+        spriteSize = sprite->rect.size();
+        if ((spriteSize.x <= 0 || spriteSize.y <= 0) && sprite->texture)
+            spriteSize = {static_cast<float>(sprite->texture->width()), static_cast<float>(sprite->texture->height())};
+    }
+    if (preserveAspect && spriteSize.x > 0 && spriteSize.y > 0) {
+        // Shrink one side about the pivot so the sprite keeps its proportions.
+        const float aspect = spriteSize.x / spriteSize.y;
+        if (r.width / r.height > aspect) {
+            float w = r.height * aspect;
+            r.x += (r.width - w) * rt->pivot.x;
+            r.width = w;
+        } else {
+            float h = r.width / aspect;
+            r.y += (r.height - h) * rt->pivot.y;
+            r.height = h;
+        }
+    }
     auto uv = [&](Vector2 p) { return Vector2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
     auto quad = [&](Vector2 a, Vector2 b) {  // a lower-left, b upper-right
         Vector2 p[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
@@ -99,6 +118,7 @@ std::vector<Image::Vertex> Image::Geometry() const {
 
 void Image::Describe(Schema<Image>& s) {
     s.inherit<Graphic>()
+        .field("sprite", &Image::sprite)
         .field("type", &Image::type)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fillAmount)

@@ -1,10 +1,12 @@
 // Images on a canvas: HUD bars, icons, crosshair marks, panel backgrounds. A filled image
 // shows only the fraction fillAmount of itself (health bars, charge circles), cut
-// horizontally, vertically or radially from an origin edge or corner. RawImage shows a
+// horizontally, vertically or radially from an origin edge or corner; preserveAspect fits
+// the sprite's proportions inside the rectangle. RawImage shows a
 // texture with a chosen part of it (uvRect).
 #pragma once
 #include <memory>
 #include <vector>
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
@@ -18,6 +20,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 
 // bottom, 1 left, 2 top, 3 right.
 class Image : public Graphic {
 public:
+    std::shared_ptr<Sprite> sprite;  // plain colour when unset
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;  // 0..1

@@ -70,6 +70,10 @@ void Selectable::Select() {
 void Selectable::ApplyTransition() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
+    if (transition == SelectableTransition::None) {
+        g->tint = Color::white();
+        return;
+    }
     Color c = normalColor;
     if (!IsInteractable()) c = disabledColor;
     else if (pressed_) c = pressedColor;
@@ -165,6 +169,7 @@ void Selectable::Describe(Schema<Selectable>& s) {
         .field("selectOnLeft", &Selectable::selectOnLeft)
         .field("selectOnRight", &Selectable::selectOnRight)
         .field("targetGraphic", &Selectable::targetGraphic)
+        .field("transition", &Selectable::transition)
         .field("normalColor", &Selectable::normalColor)
         .field("highlightedColor", &Selectable::highlightedColor)
         .field("pressedColor", &Selectable::pressedColor)

@@ -12,6 +12,8 @@
 namespace engine {
 
 enum class NavigationMode { None = 0, Horizontal = 1, Vertical = 2, Automatic = 3, Explicit = 4 };
+// None leaves the target graphic untinted (HUD bars built from sliders).
+enum class SelectableTransition { None = 0, ColorTint = 1 };
 
 class Selectable : public Behaviour,
                    public PointerEnterHandler,
@@ -26,6 +28,7 @@ public:
     NavigationMode navigation = NavigationMode::Automatic;
     Ref<Selectable> selectOnUp, selectOnDown, selectOnLeft, selectOnRight;  // Explicit
     Ref<Graphic> targetGraphic;
+    SelectableTransition transition = SelectableTransition::ColorTint;
     Color normalColor = Color::white();
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};

@@ -25,16 +25,13 @@ constexpr float kListTextInset = 6;  // canvas units from the item's left edge
 constexpr float kItalicSlant = 0.2f;
 constexpr float kBoldOffsetEm = 0.06f;
 
-struct AtlasTexture {
-    std::weak_ptr<Font> font;
-    std::shared_ptr<Texture2D> texture;
-    uint32_t version = ~0u;
-};
+}  // namespace
 
 // The font atlas as a white texture whose alpha is the glyph coverage, rows flipped to
-// the texture's bottom-up order; uploaded again only when glyphs were added.
-std::shared_ptr<Texture2D> AtlasFor(const std::shared_ptr<Font>& font) {
-    static std::map<const Font*, AtlasTexture> cache;
+// the texture's bottom-up order; uploaded again only when glyphs were added. Kept by the
+// module, so the textures go with the engine that drew them.
+std::shared_ptr<Texture2D> UiModule::AtlasFor(const std::shared_ptr<Font>& font) {
+    auto& cache = atlases_;
     for (auto it = cache.begin(); it != cache.end();)
         it = it->second.font.expired() ? cache.erase(it) : std::next(it);
     AtlasTexture& a = cache[font.get()];
@@ -54,6 +51,8 @@ std::shared_ptr<Texture2D> AtlasFor(const std::shared_ptr<Font>& font) {
     return a.texture;
 }
 
+namespace {
+
 struct Mapper {
     const Canvas* canvas;
     float scale = 1;
@@ -72,10 +71,10 @@ struct Mapper {
     }
 };
 
-void DrawTextQuads(Overlay& overlay, const Mapper& m, const std::vector<Text::GlyphQuad>& quads, float z,
-                   const std::shared_ptr<Font>& font, int fontSize) {
+void DrawTextQuads(UiModule& ui, Overlay& overlay, const Mapper& m, const std::vector<Text::GlyphQuad>& quads,
+                   float z, const std::shared_ptr<Font>& font, int fontSize) {
     if (quads.empty() || !font->rasterises()) return;
-    std::shared_ptr<Texture2D> atlas = AtlasFor(font);
+    std::shared_ptr<Texture2D> atlas = ui.AtlasFor(font);
     std::vector<OverlayVertex> tris;
     for (const auto& q : quads) {
         float slant = q.italic ? q.rect.height * kItalicSlant : 0;
@@ -104,8 +103,8 @@ void DrawTextQuads(Overlay& overlay, const Mapper& m, const std::vector<Text::Gl
 void DrawImage(Overlay& overlay, const Mapper& m, const Image& img, float z) {
     std::vector<Image::Vertex> geo = img.Geometry();
     if (geo.empty()) return;
-    std::shared_ptr<Texture> texture;
-    Rect uvRect(0, 0, 1, 1);
+    std::shared_ptr<Texture> texture = img.sprite ? img.sprite->texture : nullptr;
+    Rect uvRect = img.sprite ? img.sprite->uvRect() : Rect(0, 0, 1, 1);
     std::vector<OverlayVertex> tris;
     tris.reserve(geo.size());
     const Color c = img.drawColor();
@@ -133,7 +132,7 @@ void DrawRawImage(Overlay& overlay, const Mapper& m, const RawImage& img, float 
     overlay.DrawQuad(v, img.texture);
 }
 
-void DrawDropdownList(Overlay& overlay, Dropdown& d) {
+void DrawDropdownList(UiModule& ui, Overlay& overlay, Dropdown& d) {
     Canvas* canvas = Canvas::Of(d);
     if (!canvas || canvas->renderMode == RenderMode::WorldSpace) return;
     Mapper m{canvas, canvas->scaleFactor()};
@@ -153,7 +152,7 @@ void DrawDropdownList(Overlay& overlay, Dropdown& d) {
         Rect textBox{r.x + kListTextInset, r.y, r.width - 2 * kListTextInset, r.height};
         TextStyle base{o.baseColor, o.fontSize, false, false};
         auto runs = ParseRichText(d.options[static_cast<size_t>(i)], base, true);
-        DrawTextQuads(overlay, m, Text::LayoutRuns(runs, *font, textBox, o, m.scale), 0, font, o.fontSize);
+        DrawTextQuads(ui, overlay, m, Text::LayoutRuns(runs, *font, textBox, o, m.scale), 0, font, o.fontSize);
     }
 }
 
@@ -175,11 +174,11 @@ void UiModule::DrawInto(Overlay& overlay) {
             else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRawImage(overlay, m, *raw, z);
             else if (auto* text = dynamic_cast<Text*>(g)) {
                 auto quads = text->Layout(m.scale);  // also settles the default font
-                DrawTextQuads(overlay, m, quads, z, text->font, text->fontSize);
+                DrawTextQuads(*this, overlay, m, quads, z, text->font, text->fontSize);
             }
         }
     }
-    if (Dropdown* d = openDropdown()) DrawDropdownList(overlay, *d);
+    if (Dropdown* d = openDropdown()) DrawDropdownList(*this, overlay, *d);
 }
 
 }  // namespace engine

@@ -14,6 +14,10 @@
 
 namespace engine {
 
+GuiEventHandler::GuiEventHandler() {
+    if (Engine* e = Engine::instance()) e->GetModule<UiModule>();
+}
+
 void UiInput::EndFrame() {
     for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
     mouseScroll = {};
@@ -122,10 +126,19 @@ void UiModule::FeedFromDevices() {
     }
 }
 
+void UiModule::Add(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Behaviour>& r) { return !r || r.get() == &c; });
+    canvases_.emplace_back(&c);
+}
+
+void UiModule::Remove(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Behaviour>& r) { return !r || r.get() == &c; });
+}
+
 std::vector<Canvas*> UiModule::SortedCanvases() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    for (const auto& r : canvases_)
+        if (auto* c = static_cast<Canvas*>(r.get()); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }

@@ -5,6 +5,7 @@
 // frame by the input devices' feed (or by a test script).
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include "engine/core/Math.h"
@@ -17,6 +18,8 @@ class Canvas;
 class Dropdown;
 class Graphic;
 class Overlay;
+class Font;
+class Texture2D;
 
 struct UiTouch {
     enum class Phase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
@@ -66,6 +69,9 @@ public:
     // Fills input at the start of every frame; unset, the input system's devices do.
     std::function<void(UiInput&)> feed;
 
+    // Canvases announce themselves while enabled.
+    void Add(Canvas& c);
+    void Remove(Canvas& c);
     // Root canvases that are active, back to front.
     std::vector<Canvas*> SortedCanvases() const;
     // The enabled graphics of a canvas in the order they are drawn (hierarchy order).
@@ -80,12 +86,20 @@ public:
 
     // Queues the frame's canvases as overlay triangles (done each frame a renderer draws).
     void DrawInto(Overlay& overlay);
+    std::shared_ptr<Texture2D> AtlasFor(const std::shared_ptr<Font>& font);
 
 private:
     void RunGuiPass();
     void FeedFromDevices();
     const GuiEvent* current_ = nullptr;
+    struct AtlasTexture {
+        std::weak_ptr<Font> font;
+        std::shared_ptr<Texture2D> texture;
+        uint32_t version = ~0u;
+    };
+    std::map<const Font*, AtlasTexture> atlases_;
     Ref<Behaviour> openDropdown_;
+    std::vector<Ref<Behaviour>> canvases_;
 };
 
 }  // namespace engine

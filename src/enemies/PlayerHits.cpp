@@ -6,7 +6,10 @@
 namespace game::playerhits {
 
 // The player body's hurt operation is not in the tree yet; until it is, hits land nowhere.
-void Hurt(engine::GameObject* player, int damage) {}
+void Hurt(engine::GameObject* player, int damage) {
+    if (NewMovement* nmov = player ? player->GetComponentInParent<NewMovement>() : nullptr)
+        nmov->GetHurt(damage, true, 1, false, false);
+}
 
 void Launch(engine::GameObject* player, engine::Vector3 from, float strength, float maxDistance) {
     if (NewMovement* nmov = player ? player->GetComponent<NewMovement>() : nullptr)

@@ -1,5 +1,6 @@
 #include "enemies/Services.h"
 #include "enemies/Peers.h"
+#include "engine/core/Format.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "world/Names.h"
@@ -21,5 +22,10 @@ engine::Component* Music() {
 void RequestBattleMusic() { peers::Call(Music(), "PlayBattleMusic"); }
 
 void ReleaseBattleMusic() { peers::Call(Music(), "PlayCleanMusic"); }
+
+std::string VectorText(engine::Vector3 v) {
+    return "(" + engine::Format::Fixed(v.x, 1) + ", " + engine::Format::Fixed(v.y, 1) + ", " +
+           engine::Format::Fixed(v.z, 1) + ")";
+}
 
 }  // namespace game::services

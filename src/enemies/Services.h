@@ -1,6 +1,8 @@
 // The level-wide things an enemy asks about or asks for: the difficulty and blood settings
 // it reads at start, and the battle-music requests it holds while it fights.
 #pragma once
+#include <string>
+#include "engine/core/Math.h"
 
 namespace game::services {
 
@@ -9,5 +11,8 @@ bool BloodOn();    // stored "BlOn", on when unset
 // One battle-music request more or less on the music manager under the "RoomManager".
 void RequestBattleMusic();
 void ReleaseBattleMusic();
+
+// A point or velocity as the log writes it: "(x, y, z)" with one decimal.
+std::string VectorText(engine::Vector3 v);
 
 }  // namespace game::services

@@ -14,7 +14,6 @@
 #include "enemies/ZombieProjectiles.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -25,6 +24,7 @@
 #include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "enemies/PlayerHits.h"
@@ -66,11 +66,6 @@ float HeadGibFactor(const std::string& h) {
 
 bool ShotgunOrExplosion(const std::string& h) {
     return Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone) || Is(h, hitter::kExplosion);
-}
-
-std::string PointText(engine::Vector3 p) {
-    return "(" + engine::Format::Fixed(p.x, 1) + ", " + engine::Format::Fixed(p.y, 1) + ", " +
-           engine::Format::Fixed(p.z, 1) + ")";
 }
 
 void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }
@@ -120,8 +115,9 @@ void Zombie::Update() {
 
     if (!limp && friendly && !enemyTargets.empty()) {
         // A target that died or was removed leaves the list; the nearest one in range is next.
+        std::erase_if(enemyTargets, [](const auto& e) { return !e; });
         if (target && (!targetedEnemy || targetedEnemy->dead)) {
-            std::erase_if(enemyTargets, [&](const auto& e) { return !e || e.get() == targetedEnemy.get(); });
+            std::erase_if(enemyTargets, [&](const auto& e) { return e.get() == targetedEnemy.get(); });
             target = nullptr;
             targetedEnemy = nullptr;
         }
@@ -265,7 +261,7 @@ void Zombie::StopKnockBack() {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(transform()->position() + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(),
                                  hit, engine::Physics::kInfinity, lmask.value)) {
-        engine::Log::Info("rhit.point: " + PointText(hit.point));
+        engine::Log::Info("rhit.point: " + services::VectorText(hit.point));
         engine::NavMeshHit nav;
         if (engine::NavMesh::SamplePosition(hit.point, nav, kLandSampleRadius, engine::NavMesh::AllAreas)) {
             knockedBack = false;
@@ -416,6 +412,9 @@ void Zombie::PlaceGore(int kind, engine::GameObject* part, const std::string& h)
     burst->transform()->SetPosition(part->transform()->position());
     if (engine::Transform* zoneT = GoreContainer(false)) burst->transform()->SetParent(zoneT, true);
     if (ShotgunOrExplosion(h)) {
+        // Half the bursts of a spread hit leave no stains, so a blast does not paint the room.
+        if (engine::Random::Range(0.0f, 1.0f) < 0.5f)
+            if (auto* particles = burst->GetComponent<engine::ParticleSystem>()) particles->collision = false;
         gore::SetHealing(burst, 3);
     } else if (Is(h, hitter::kNail)) {
         gore::SetHealing(burst, 1);

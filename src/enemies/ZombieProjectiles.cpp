@@ -7,7 +7,6 @@
 #include "enemies/Zombie.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
@@ -16,6 +15,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "player/input/KeyCode.h"
+#include "player/input/NewInput.h"
 #include "world/Names.h"
 
 namespace game {
@@ -160,6 +161,8 @@ void ZombieProjectiles::Update() {
     if (!Ready()) return;
     const float dt = engine::Time::deltaTime;
     coolDown = engine::Mathf::MoveTowards(coolDown, 0, dt);
+    // A debugging aid kept from development: hold 8 to watch the agent's velocity.
+    if (NewInput::GetKey(key::Alpha8)) engine::Log::Info(services::VectorText(nma->velocity()));
 
     const float speed = AgentSpeed();
     if (speed <= kStandingSpeed && playerSpotted && !seekingPlayer && (!wanderer || !swinging || chaser)) {

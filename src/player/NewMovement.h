@@ -17,6 +17,18 @@ class AudioClip;
 class Animator;
 }  // namespace engine
 
+// Health side.
+namespace engine {
+class AudioMixer;
+class Canvas;
+class Image;
+class Text;
+}  // namespace engine
+namespace game {
+class StyleHUD;
+class GunControl;
+}  // namespace game
+
 namespace game {
 
 class GroundCheck;
@@ -135,6 +147,40 @@ public:
     void UpdateDeathFade();    // frame step 2
     void UpdateFlashes();      // frame step 22
     void UpdateHardDamage();   // frame step 25
+
+    // Set by the level data.
+    bool canDie = true;        // false: a lethal hit leaves 1 health
+    bool endlessMode = false;  // death keeps the HUD, shows no black screen, offers no restart
+    engine::Ref<engine::Image> hurtScreen;    // red full-screen flash
+    engine::Ref<engine::Image> blackScreen;   // death overlay
+    engine::Ref<engine::Text> youDiedText;
+    engine::Ref<engine::Image> greenHpFlash;  // heal flash
+    engine::Ref<engine::GameObject> scrnBlood;  // splash template spawned on heals
+    engine::Ref<engine::Canvas> fullHud;      // parent of the splashes; the hurt screen's canvas when unset
+    std::shared_ptr<engine::AudioMixer> audmix;  // its "allPitch" fades out at death
+
+    // Found at start or on first use.
+    engine::Ref<engine::AudioSource> hurtAud;     // the hurt screen's
+    engine::Ref<engine::AudioSource> greenHpAud;  // the heal flash's
+    engine::Ref<engine::AudioSource> ccAud;       // the camera's, played at death
+    engine::Ref<StyleHUD> shud;
+    engine::Ref<GunControl> gunc;
+
+    // Running state.
+    float antiHp = 0;          // hard damage: health that cannot be healed back for now
+    float antiHpCooldown = 0;  // seconds before the hard damage starts to drain
+    float currentAllPitch = 1;
+    engine::Color hurtColor, currentColor, blackColor, youDiedColor, greenHpColor;
+
+    void GetHurt(int damage, bool invincible, float scoreLossMultiplier, bool explosion, bool instablack);
+    void GetHealth(int health, bool silent);
+    void SuperCharge();
+    void Respawn();
+    void ResetHardDamage();
+    void Die(bool instablack);
+    StyleHUD* StyleMeter();
+    GunControl* Guns();
+    void SetAllPitch(float pitch);
 
     static void Describe(engine::Schema<NewMovement>& s);
     static void DescribeMovement(engine::Schema<NewMovement>& s);

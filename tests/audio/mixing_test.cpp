@@ -129,6 +129,29 @@ TEST(AudioClipFiles, DamagedFilesAreRefusedWithTheReason) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "cut short"));
 }
 
+TEST(AudioClipFiles, OggVorbisDecodesToTheSoundItWasMadeFrom) {
+    // The fixture is the shipped pickup sound put through a Vorbis encoder.
+    std::string here = __FILE__;
+    here = here.substr(0, here.find_last_of('/'));
+    auto ogg = AudioClip::Load(here + "/data/Pickup.ogg");
+    auto wav = AudioClip::Load(std::string(GAME_DATA_DIR) + "/audio/Pickup.wav");
+    ASSERT_TRUE(ogg);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(ogg->frequency(), 22050);
+    EXPECT_EQ(ogg->channels(), 1);
+    EXPECT_NEAR(ogg->samples(), wav->samples(), 64);
+    // Lossy, but the same sound: strongly correlated sample by sample.
+    double dot = 0, a2 = 0, b2 = 0;
+    for (int i = 0; i < std::min(ogg->samples(), wav->samples()); ++i) {
+        double a = ogg->Sample(i, 0), b = wav->Sample(i, 0);
+        dot += a * b;
+        a2 += a * a;
+        b2 += b * b;
+    }
+    EXPECT_GT(dot / std::sqrt(a2 * b2), 0.9);
+    EXPECT_EQ(ogg->name(), "Pickup");
+}
+
 TEST(AudioClipFiles, ShippedClipsAndMixerLoadByPath) {
     TestWorld w;
     for (const char* path : {"audio/MusicClean.wav", "audio/MusicBattle.wav", "audio/MusicBoss.wav", "audio/Shot.wav"}) {

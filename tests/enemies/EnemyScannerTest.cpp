@@ -70,3 +70,29 @@ TEST(EnemyScanner, AHuskThatIsNotFriendlyHasItsScannerSwitchedOff) {
     Scanning s = MakeScanning(w, false);
     EXPECT_FALSE(s.scanner->gameObject()->activeSelf());
 }
+
+TEST(FriendlyHusk, ChasesTheNearestTargetAndMovesOnWhenItDiesOrVanishes) {
+    testing_support::TestWorld w;
+    Husk h = MakeHusk(w, 10, nullptr, false);
+    h.zombie->friendly = true;
+    w.Step();
+    auto enemyAt = [&](float z) {
+        engine::GameObject* go = w.Make("Other", engine::Vector3(0, 0, z));
+        auto* eid = go->AddComponent<game::EnemyIdentifier>();
+        eid->type = game::EnemyType::Machine;
+        return eid;
+    };
+    game::EnemyIdentifier* far = enemyAt(40);
+    game::EnemyIdentifier* near = enemyAt(10);
+    game::EnemyIdentifier* beyond = enemyAt(150);
+    h.zombie->enemyTargets = {far, near, beyond};
+    w.Step();
+    EXPECT_EQ(h.zombie->targetedEnemy.get(), near);
+    near->dead = true;
+    w.Step();
+    EXPECT_EQ(h.zombie->targetedEnemy.get(), far);
+    engine::Destroy(far->gameObject());
+    w.Step(2);
+    EXPECT_FALSE(h.zombie->target) << "the one left is out of range";
+    EXPECT_EQ(h.zombie->enemyTargets.size(), 1u);
+}

@@ -1,6 +1,7 @@
 // A scripted headless run of "Level 0-1": its husks find the player on the navigation mesh
 // and bite, and husks killed through the damage entry fall as ragdolls.
 #include <gtest/gtest.h>
+#include "player/NewMovement.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/SwingCheck2.h"
@@ -54,6 +55,9 @@ TEST(SampleLevel, HusksChaseAndBiteThePlayerAndDieIntoRagdolls) {
         600);
     EXPECT_TRUE(bitten);
     EXPECT_TRUE(log.Contains("Hit Player!!!"));
+    auto* playerBody = player->GetComponent<game::NewMovement>();
+    ASSERT_NE(playerBody, nullptr);
+    EXPECT_LT(playerBody->hp, 100) << "the bite goes through the player's hurt operation";
 
     std::vector<engine::Ref<game::Zombie>> all;
     for (auto* z : engine::FindObjectsOfType<game::Zombie>()) all.emplace_back(z);

@@ -1,8 +1,12 @@
-// Enemy melee volumes: the window hurts each other-type enemy once, corpses' heads again and
-// again but never their bodies, and enemy damage is given in tenths.
+// Enemy melee volumes: the window hurts the player once and each other-type enemy once,
+// corpses' heads again and again but never their bodies, and enemy damage is given in tenths.
 #include <gtest/gtest.h>
 #include "Husk.h"
+#include "enemies/SwingCheck.h"
 #include "enemies/SwingCheck2.h"
+#include "enemies/ZombieMelee.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 
 using engine::Vector3;
 
@@ -73,4 +77,106 @@ TEST(SwingCheck2, ACorpsesHeadIsHitByEveryContactItsBodyNever) {
     check->Touch(h.head);
     check->Touch(h.head);
     EXPECT_FLOAT_EQ(h.zombie->health, after - 4);
+}
+
+namespace {
+// Counts the "PlayerBeenHit" messages a volume sends to its owner.
+struct BeenHitCounter : engine::Behaviour {
+    int count = 0;
+    void PlayerBeenHit() { ++count; }
+    static void Describe(engine::Schema<BeenHitCounter>& s) { s.op("PlayerBeenHit", &BeenHitCounter::PlayerBeenHit); }
+};
+
+engine::GameObject* MakePlayer(testing_support::TestWorld& w, Vector3 at, int layer = 2) {
+    engine::GameObject* player = w.Make("Player", at);
+    player->SetTag("Player");
+    player->SetLayer(layer);
+    return player;
+}
+}  // namespace
+
+TEST(SwingCheck2, HurtsThePlayerOncePerWindow) {
+    testing_support::TestWorld w;
+    auto* check = MakeVolume(w, game::EnemyType::Zombie);
+    auto* owner = check->transform()->parent()->gameObject()->AddComponent<BeenHitCounter>();
+    engine::GameObject* player = MakePlayer(w, Vector3(0, 0, 1));
+    engine::LogCapture log;
+    check->damage = 30;
+    check->DamageStart();
+    check->Touch(player);
+    check->Touch(player);  // left and came back in the same window
+    EXPECT_TRUE(check->playerBeenHit);
+    EXPECT_EQ(owner->count, 1);
+    EXPECT_TRUE(log.Contains("Hit Player!!!"));
+    check->DamageStop();
+    EXPECT_FALSE(check->playerBeenHit);
+    check->DamageStart();
+    check->Touch(player);
+    EXPECT_EQ(owner->count, 2);
+}
+
+TEST(SwingCheck2, SparesAnInvinciblePlayerAndOneBehindAWallWhenTheLineCounts) {
+    struct Case {
+        const char* name;
+        int playerLayer;
+        bool wall, lineCheck, hurt;
+    } cases[] = {
+        {"in reach", 2, false, false, true},
+        {"invincible", 15, false, false, false},
+        {"behind a wall, line checked", 2, true, true, false},
+        {"behind a wall, line not checked", 2, true, false, true},
+        {"clear line, line checked", 2, false, true, true},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        auto* check = MakeVolume(w, game::EnemyType::Zombie);
+        check->useRaycastCheck = c.lineCheck;
+        check->lmask = engine::LayerMask(1 << 8);
+        if (c.wall) {
+            engine::GameObject* wall = w.Make("Wall", Vector3(0, 0, 4));
+            wall->SetLayer(8);
+            wall->AddComponent<engine::BoxCollider>()->SetSize(Vector3(4, 4, 0.5f));
+        }
+        engine::GameObject* player = MakePlayer(w, Vector3(0, 0, 6), c.playerLayer);
+        w.Step();
+        check->DamageStart();
+        check->Touch(player);
+        EXPECT_EQ(check->playerBeenHit, c.hurt) << c.name;
+    }
+}
+
+// The older volume re-checks on a pulse that drains per physics step: a player standing in
+// it during a lunge is hurt at the first re-check, then not again until the lunge ends.
+TEST(SwingCheck, APlayerInsideIsHurtOncePerLungeAtThePulse) {
+    testing_support::TestWorld w;
+    Husk h = MakeHusk(w, 10, nullptr, false);
+    auto* melee = h.root->AddComponent<game::ZombieMelee>();
+    engine::GameObject* volume = w.Make("Old Swing");
+    volume->transform()->SetParent(h.root->transform(), false);
+    auto* swing = volume->AddComponent<game::SwingCheck>();
+    engine::GameObject* player = MakePlayer(w, Vector3(0, 0, 20));
+    auto* playerCol = player->AddComponent<engine::SphereCollider>();
+    w.Step();
+
+    engine::LogCapture log;
+    auto hurts = [&] {
+        int n = 0;
+        for (auto& e : log.entries()) n += e.text == "Step 2";
+        return n;
+    };
+    swing->OnTriggerEnter(*playerCol);
+    EXPECT_GT(melee->coolDown, 0) << "a player walking in starts a bite";
+    melee->damaging = true;
+    w.StepSeconds(1.5f);
+    EXPECT_EQ(hurts(), 0) << "the first pulse is a hundred physics steps away";
+    w.StepSeconds(0.6f);
+    EXPECT_EQ(hurts(), 1);
+    w.StepSeconds(2.1f);
+    EXPECT_EQ(hurts(), 1) << "one hurt per lunge";
+    melee->damaging = false;
+    w.StepSeconds(2.1f);
+    EXPECT_TRUE(log.Contains("Step 3"));
+    melee->damaging = true;
+    w.StepSeconds(2.1f);
+    EXPECT_EQ(hurts(), 2);
 }

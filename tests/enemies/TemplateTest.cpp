@@ -26,8 +26,9 @@ TEST(HuskTemplates, LoadWithLimbLinksAndJointedRagdolls) {
         for (auto* link : husk->GetComponentsInChildren<game::EnemyIdentifierIdentifier>(true)) {
             ++links;
             EXPECT_EQ(link->gameObject()->layer(), 10) << link->gameObject()->name();
-            if (link->gameObject() != zombie->chest.get())
+            if (link->gameObject() != zombie->chest.get()) {
                 EXPECT_NE(link->GetComponent<engine::CharacterJoint>(), nullptr) << link->gameObject()->name();
+            }
         }
         EXPECT_EQ(links, 10) << name;
     }

@@ -100,7 +100,9 @@ TEST(ZoneDamage, ParryWindowsForPointBlankBlastsAndPunches) {
         h.Hit(part == "Belly" ? belly : part == "Head" ? h.head : h.torso, c.hitter, c.multiplier);
         EXPECT_FLOAT_EQ(c.health - h.zombie->health, c.dealt) << c.name;
         EXPECT_EQ(*engine::FieldOf<int>(arm, "parries"), c.parries) << c.name;
-        if (std::string(c.hitter) == "punch" && c.attacking) EXPECT_FALSE(h.zombie->attacking) << c.name;
+        if (std::string(c.hitter) == "punch" && c.attacking) {
+            EXPECT_FALSE(h.zombie->attacking) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,43 @@
+// The level's score keeper on the manager object tagged "RoomManager". This much of it so
+// far: it starts the level with the momentum the player carried over, runs the level clock,
+// holds the counters the rest of the game feeds, and restarts the level or the last
+// checkpoint (the restart key while dead, the pause menu).
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+
+namespace game {
+
+class NewMovement;
+
+class StatsManager : public engine::Behaviour {
+public:
+    // Found at start.
+    engine::Ref<engine::GameObject> player;
+    engine::Ref<NewMovement> nm;
+    engine::Vector3 spawnPos;  // the player's position at level start
+
+    // Running state; the bodies, the style meter, the player's damage and checkpoints feed it.
+    engine::Ref<engine::Component> currentCheckPoint;
+    int kills = 0;
+    int stylePoints = 0;
+    int restarts = 0;
+    float seconds = 0;
+    bool timer = false;
+    bool tookDamage = false;
+
+    void Start() override;
+    void Update() override;
+
+    void StartTimer() { timer = true; }
+    // Back to the last checkpoint, or the whole level again when none was reached.
+    void Restart();
+
+    static void Describe(engine::Schema<StatsManager>& s);
+
+private:
+    void TakeCarriedMomentum();
+};
+
+}  // namespace game

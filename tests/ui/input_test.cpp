@@ -1,0 +1,199 @@
+// The UI driven by the real input devices through a scripted feed: the GUI event pass
+// with key codes, mouse buttons and Shift; clicks and gamepad navigation reaching
+// widgets; an open dropdown list over everything. Also the rectangle layout the
+// pointer routing stands on.
+#include <gtest/gtest.h>
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputModules.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class KeyCapture : public Behaviour, public GuiEventHandler {
+public:
+    std::vector<GuiEvent> events;
+    void OnGUI(const GuiEvent& e) override {
+        if (e.type != GuiEventType::Repaint) events.push_back(e);
+        else ++repaints;
+    }
+    int repaints = 0;
+};
+
+void Script(const std::string& steps) {
+    ASSERT_TRUE(InputSystem::Get().SetScriptText("{ \"steps\": [" + steps + "] }"));
+}
+
+template <class T>
+T* Element(TestWorld& w, Component* parent, const char* name, Rect r) {
+    GameObject* go = w.Make(name);
+    go->transform()->SetParent(parent->transform(), false);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = r.position();
+    rt->sizeDelta = r.size();
+    return go->AddComponent<T>();
+}
+
+}  // namespace
+
+TEST(GuiEvents, KeyCodesMouseButtonsAndShiftReachTheHandlers) {
+    TestWorld w;
+    auto* capture = w.MakeWith<KeyCapture>("Controls");
+    auto* off = w.MakeWith<KeyCapture>("Disabled");
+    off->SetEnabled(false);
+    Script(R"({ "frame": 1, "hold": "LeftShift", "frames": 2 },
+              { "frame": 2, "press": "W" },
+              { "frame": 2, "mouse": { "position": [10, 20] } },
+              { "frame": 2, "hold": "mouse/forward", "frames": 1 },
+              { "frame": 4, "press": "Escape" })");
+    w.Step(5);
+
+    struct Expect {
+        GuiEventType type;
+        int keyCode, button;
+        bool shift;
+    };
+    const Expect expected[] = {
+        {GuiEventType::KeyDown, 304, 0, true},   // LeftShift
+        {GuiEventType::KeyDown, 119, 0, true},   // W with Shift held
+        {GuiEventType::MouseDown, 0, 4, true},   // a mouse button above 2
+        {GuiEventType::KeyUp, 119, 0, false},  // Shift came up in the same frame
+        {GuiEventType::KeyUp, 304, 0, false},
+        {GuiEventType::MouseUp, 0, 4, false},
+        {GuiEventType::KeyDown, 27, 0, false},   // Escape
+        {GuiEventType::KeyUp, 27, 0, false},
+    };
+    ASSERT_EQ(capture->events.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const GuiEvent& e = capture->events[i];
+        EXPECT_EQ(e.type, expected[i].type) << i;
+        EXPECT_EQ(e.keyCode, expected[i].keyCode) << i;
+        EXPECT_EQ(e.button, expected[i].button) << i;
+        EXPECT_EQ(e.shift, expected[i].shift) << i;
+        EXPECT_EQ(e.isKey(), expected[i].type == GuiEventType::KeyDown || expected[i].type == GuiEventType::KeyUp);
+    }
+    EXPECT_EQ(capture->repaints, 5);  // one pass a frame, events or not
+    EXPECT_TRUE(off->events.empty());
+}
+
+TEST(DeviceInput, MouseClicksAndGamepadNavigationReachWidgets) {
+    TestWorld w;
+    GameObject* es = w.Make("EventSystem");
+    auto* system = es->AddComponent<EventSystem>();
+    es->AddComponent<GamepadTouchInputModule>();
+    auto* canvas = w.Make("Pause")->AddComponent<Canvas>();
+    auto* resume = Element<Button>(w, canvas, "Resume", {100, 400, 200, 50});
+    Element<Image>(w, resume, "Background", {0, 0, 200, 50});
+    auto* quit = Element<Button>(w, canvas, "Quit", {100, 300, 200, 50});
+    Element<Image>(w, quit, "Background", {0, 0, 200, 50});
+    int resumed = 0, quits = 0;
+    resume->AddListener([&] { ++resumed; });
+    quit->AddListener([&] { ++quits; });
+
+    Script(R"({ "frame": 1, "mouse": { "position": [150, 420] } },
+              { "frame": 2, "hold": "mouse/left", "frames": 1 },
+              { "frame": 4, "connect": "gamepad" },
+              { "frame": 5, "hold": "gamepad/dpadDown", "frames": 1 },
+              { "frame": 7, "press": "gamepad/south" })");
+    w.Step(3);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(system->currentSelectedGameObject(), resume->gameObject());  // a click selects
+    w.Step(6);
+    EXPECT_EQ(system->currentSelectedGameObject(), quit->gameObject());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(DeviceInput, AnOpenDropdownListCoversEveryCanvas) {
+    TestWorld w;
+    GameObject* es = w.Make("EventSystem");
+    es->AddComponent<EventSystem>();
+    es->AddComponent<PointerKeyboardInputModule>();
+    auto* options = w.Make("Options")->AddComponent<Canvas>();
+    auto* dd = Element<Dropdown>(w, options, "Resolution", {100, 500, 200, 30});
+    Element<Image>(w, dd, "Background", {0, 0, 200, 30});
+    dd->options = {"640x480", "1280x720", "1920x1080"};
+    std::vector<int> chosen;
+    dd->AddListener([&](int v) { chosen.push_back(v); });
+    auto* hud = w.Make("HUD")->AddComponent<Canvas>();
+    hud->sortingOrder = 10;
+    auto* under = Element<Button>(w, hud, "Under", {100, 400, 200, 100});
+    Element<Image>(w, under, "Background", {0, 0, 200, 100});
+    int underClicks = 0;
+    under->AddListener([&] { ++underClicks; });
+
+    Script(R"({ "frame": 1, "mouse": { "position": [150, 510] } },
+              { "frame": 2, "hold": "mouse/left", "frames": 1 },
+              { "frame": 4, "mouse": { "position": [150, 425] } },
+              { "frame": 5, "hold": "mouse/left", "frames": 1 },
+              { "frame": 7, "mouse": { "position": [150, 510] } },
+              { "frame": 8, "hold": "mouse/left", "frames": 1 },
+              { "frame": 10, "mouse": { "position": [900, 100] } },
+              { "frame": 11, "hold": "mouse/left", "frames": 1 })");
+    w.Step(3);
+    ASSERT_TRUE(dd->expanded());
+    w.Step(3);  // the third item lies over the HUD's button: the list takes the click
+    EXPECT_FALSE(dd->expanded());
+    EXPECT_EQ(chosen, std::vector<int>{2});
+    EXPECT_EQ(underClicks, 0);
+    w.Step(3);
+    EXPECT_TRUE(dd->expanded());
+    w.Step(3);  // a click outside closes it and chooses nothing
+    EXPECT_FALSE(dd->expanded());
+    EXPECT_EQ(chosen, std::vector<int>{2});
+}
+
+TEST(RectLayout, AnchorsPivotScaleAndTheScaler) {
+    TestWorld w;
+    auto* canvas = w.Make("Menu")->AddComponent<Canvas>();
+    auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {640, 360};
+    w.engine().GetModule<UiModule>().screenSize = {1280, 720};
+    w.Step();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
+    EXPECT_EQ(canvas->GetComponent<RectTransform>()->CanvasRect(), Rect(0, 0, 640, 360));
+
+    GameObject* panelObj = w.Make("Panel");
+    panelObj->transform()->SetParent(canvas->transform(), false);
+    auto* panel = panelObj->AddComponent<RectTransform>();
+    panel->anchorMin = {0.5f, 0};
+    panel->anchorMax = {1, 1};  // the right half, full height
+    panel->sizeDelta = {-20, -20};
+    GameObject* iconObj = w.Make("Icon");
+    iconObj->transform()->SetParent(panelObj->transform(), false);
+    auto* icon = iconObj->AddComponent<RectTransform>();
+    icon->anchorMin = icon->anchorMax = {1, 1};
+    icon->pivot = {1, 1};
+    icon->anchoredPosition = {-5, -5};
+    icon->sizeDelta = {40, 20};
+
+    struct Case {
+        Vector3 panelScale;
+        Rect panelRect, iconRect;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, {330, 10, 300, 340}, {585, 325, 40, 20}},
+        // Unfolding from a sliver, as the HUD's open effect does: about the centre pivot.
+        {{0.5f, 1, 1}, {405, 10, 150, 340}, {532.5f, 325, 20, 20}},
+    };
+    for (const auto& c : cases) {
+        panelObj->transform()->SetLocalScale(c.panelScale);
+        EXPECT_EQ(panel->CanvasRect(), c.panelRect);
+        EXPECT_EQ(icon->CanvasRect(), c.iconRect);
+    }
+    // The transform's depth hides an element behind a camera-facing canvas.
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    iconObj->transform()->SetLocalPosition({0, 0, -9999});
+    float z = 0;
+    icon->CanvasRect(&z);
+    EXPECT_TRUE(canvas->BehindView(z));
+    EXPECT_FALSE(canvas->BehindView(45));
+}
