@@ -4,6 +4,7 @@
 // finish it off while the style meter fills.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include "enemies/EnemyIdentifier.h"
 #include "engine/data/DataLibrary.h"
@@ -11,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderSystem.h"
+#include "player/CameraController.h"
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "render/SampleScene.h"
@@ -61,8 +63,17 @@ struct SampleLevelRun {
         return true;
     }
 
-    void AimAt(game::EnemyIdentifier* eid) {
-        cam->transform()->LookAt(eid->transform()->position() + engine::Vector3(0, 1.25f, 0));
+    // Turns the view as the look input would: yaw on the body, pitch on the camera.
+    void AimAt(game::EnemyIdentifier* eid, float extraYaw = 0) {
+        const engine::Vector3 d = eid->transform()->position() + engine::Vector3(0, 1.25f, 0) - cam->transform()->position();
+        const float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg + extraYaw;
+        const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
+        if (auto* look = cam->GetComponent<game::CameraController>()) {
+            look->rotationY = yaw;
+            look->rotationX = pitch;
+        } else {
+            cam->transform()->SetRotation(engine::Quaternion::Euler(-pitch, yaw, 0));
+        }
     }
 
     // Holds the trigger at the husk until it dies; false when it outlives maxFrames.
@@ -116,8 +127,7 @@ TEST(SampleLevelRun, ThePictureShowsTheBeamAndTheStyleMeter) {
     ASSERT_TRUE(run.Load());
     auto* rev = run.gc->slot1[0]->GetComponent<game::Revolver>();
     ASSERT_TRUE(world.StepUntil([&] { return rev->gunReady && rev->shootReady; }, 120));
-    run.AimAt(run.row[1]);
-    run.cam->transform()->Rotate(engine::Vector3(0, 4, 0));  // a little to the side, so the beam crosses the view
+    run.AimAt(run.row[1], 4);  // a little to the side, so the beam crosses the view
     run.pad->SetLeftTrigger(1);
     world.StepSeconds(0.7f);
     run.pad->SetLeftTrigger(0);
