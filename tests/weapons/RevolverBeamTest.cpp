@@ -104,7 +104,9 @@ TEST_F(BeamFixture, ACorpseCostsNoHitAndNoHitStop) {
         game::RevolverBeam* beam = range.Beam({0, 0, 0}, 3, 1, r.type);
         range.world.Step();
         EXPECT_EQ(live.health() < 100, r.liveHitAfter == 0) << static_cast<int>(r.type);
-        if (r.liveHitAfter > 0) EXPECT_FALSE(range.Frozen()) << "passing the corpse stopped time";
+        if (r.liveHitAfter > 0) {
+            EXPECT_FALSE(range.Frozen()) << "passing the corpse stopped time";
+        }
         range.world.StepSeconds(0.05f);
         EXPECT_LT(live.health(), 100);
         EXPECT_EQ(beam->bodiesPierced, 1);

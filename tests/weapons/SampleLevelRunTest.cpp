@@ -1,5 +1,5 @@
 // A scripted run of the sample level with the revolver: the weapon holder and the style
-// canvas go under the player's camera as the player template will carry them, a row of
+// canvas sit under the player's camera as the player template carries them, a row of
 // standing husks waits on the start floor, a charged shot pierces the row, and normal shots
 // finish it off while the style meter fills.
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 namespace {
 
 struct SampleLevelRun {
+    explicit SampleLevelRun(testing_support::TestWorld& w) : world(w) {}
     testing_support::TestWorld& world;
     engine::GameObject* cam = nullptr;
     game::GunControl* gc = nullptr;
@@ -33,22 +34,19 @@ struct SampleLevelRun {
     engine::Gamepad* pad = nullptr;
     std::vector<game::EnemyIdentifier*> row;
 
-    engine::GameObject* Spawn(const char* templ, engine::Transform* parent) {
-        std::vector<std::string> errors;
-        engine::GameObject* t = engine::DataLibrary::Get().GetTemplate(templ, errors);
-        EXPECT_NE(t, nullptr) << templ << ": " << (errors.empty() ? "" : errors[0]);
-        return t ? engine::Instantiate(t, parent) : nullptr;
-    }
-
     bool Load() {
         if (!engine::SceneManager::Get().LoadSceneNow(game::scene::Level0_1)) return false;
         world.Step();
         cam = engine::GameObject::FindWithTag(game::tag::MainCamera);
         if (!cam) return false;
-        gc = Spawn("weapons/WeaponHolder", cam->transform())->GetComponent<game::GunControl>();
-        engine::GameObject* canvas = Spawn("weapons/StyleCanvas", cam->transform());
-        hud = canvas->GetComponentInChildren<game::StyleHUD>(true);
-        calc = canvas->GetComponentInChildren<game::StyleCalculator>(true);
+        // The player template carries the weapon holder and the style canvas under its camera.
+        gc = cam->GetComponentInChildren<game::GunControl>(true);
+        hud = cam->GetComponentInChildren<game::StyleHUD>(true);
+        calc = cam->GetComponentInChildren<game::StyleCalculator>(true);
+        if (!gc || !hud || !calc) {
+            ADD_FAILURE() << "the player's camera lacks its weapons or style meter";
+            return false;
+        }
         std::vector<std::string> errors;
         engine::GameObject* husk = engine::DataLibrary::Get().GetTemplate("enemies/Zombie", errors);
         for (float z : {6.0f, 9.0f, 12.0f}) {
@@ -93,7 +91,7 @@ struct SampleLevelRun {
 
 TEST(SampleLevelRun, AChargedShotPiercesARowOfHusksAndShotsFinishThemForStyle) {
     testing_support::TestWorld world;
-    SampleLevelRun run{world};
+    SampleLevelRun run(world);
     ASSERT_TRUE(run.Load());
     ASSERT_EQ(run.gc->slot1.size(), 1u);
     auto* rev = run.gc->slot1[0]->GetComponent<game::Revolver>();
@@ -123,7 +121,7 @@ TEST(SampleLevelRun, ThePictureShowsTheBeamAndTheStyleMeter) {
     testing_support::TestWorld world;
     testing_support::GlWindow gl;
     if (!gl.Open()) GTEST_SKIP() << "no OpenGL context can be made here";
-    SampleLevelRun run{world};
+    SampleLevelRun run(world);
     ASSERT_TRUE(run.Load());
     auto* rev = run.gc->slot1[0]->GetComponent<game::Revolver>();
     ASSERT_TRUE(world.StepUntil([&] { return rev->gunReady && rev->shootReady; }, 120));
