@@ -11,6 +11,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
+#include "player/CameraController.h"
+#include "player/NewMovement.h"
 #include "player/input/InputManager.h"
 #include "player/input/NewInput.h"
 #include "weapons/GunControl.h"
@@ -55,6 +57,9 @@ void PlayClip(engine::AudioSource* src, const std::shared_ptr<engine::AudioClip>
 }  // namespace
 
 void Revolver::OnEnable() {
+    // Every draw plays the draw clip from its start, which is what readies the gun.
+    if (!anim) anim = GetComponentInChildren<engine::Animator>(true);
+    if (anim) anim->Rebind();
     FindCharges();
     if (wc) {
         if (gunVariation == kCoins) coinCharge = wc->rev1charge;
@@ -196,7 +201,7 @@ void Revolver::OnDisable() {
 }
 
 void Revolver::Shoot(int shotType) {
-    peers::Call(cc.get(), "StopShake");
+    if (cc) cc->StopShake();
     shootReady = false;
     shootCharge = 0;
 
@@ -230,8 +235,7 @@ void Revolver::Shoot(int shotType) {
     }
 
     // The camera eases the field of view back; without its controller there is nothing to kick.
-    if (float* defaultFov = peers::Field<float>(cc.get(), "defaultFov"))
-        if (cam) cam->fieldOfView += *defaultFov / (shotType == kNormalShot ? kFovKickNormal : kFovKickCharged);
+    if (cc && cam) cam->fieldOfView += cc->defaultFov / (shotType == kNormalShot ? kFovKickNormal : kFovKickCharged);
 
     if (cylinder) cylinder->DoTurn();
     if (anim) {
@@ -261,13 +265,14 @@ void Revolver::FindCamera() {
     if (!camObj) camObj = engine::GameObject::FindWithTag(tag::MainCamera);
     if (!camObj) return;
     if (!cam) cam = camObj->GetComponent<engine::Camera>();
-    if (!cc) cc = peers::On(camObj.get(), "CameraController");
-    if (!nmov) nmov = peers::On(engine::GameObject::FindWithTag(tag::Player), "NewMovement");
+    if (!cc) cc = camObj->GetComponent<CameraController>();
+    if (!nmov)
+        if (engine::GameObject* player = engine::GameObject::FindWithTag(tag::Player)) nmov = player->GetComponent<NewMovement>();
 }
 
 // Shots leave from the camera's aim transform: the weapon holder under auto-aim, else the camera.
 engine::Transform* Revolver::AimTransform() const {
-    if (engine::Transform* aim = peers::TransformField(cc.get(), "transform")) return aim;
+    if (cc && cc->aimTransform) return cc->aimTransform.get();
     return camObj ? camObj->transform() : nullptr;
 }
 

@@ -24,8 +24,10 @@ class MeshRenderer;
 
 namespace game {
 
+class CameraController;
 class GunControl;
 class InputManager;
+class NewMovement;
 class SecondaryRevolver;
 class Turn;
 class WeaponCharges;
@@ -61,8 +63,8 @@ public:
 
     engine::Ref<engine::Camera> cam;
     engine::Ref<engine::GameObject> camObj;
-    engine::Ref<engine::Component> cc;
-    engine::Ref<engine::Component> nmov;
+    engine::Ref<CameraController> cc;
+    engine::Ref<NewMovement> nmov;
     engine::Ref<SecondaryRevolver> secRev;
     engine::Ref<Turn> cylinder;
     engine::Ref<GunControl> gc;

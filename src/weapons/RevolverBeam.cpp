@@ -12,6 +12,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
+#include "player/CameraController.h"
 #include "progress/hud/StyleHUD.h"
 #include "weapons/GunControl.h"
 #include "world/Names.h"
@@ -59,7 +60,8 @@ void RevolverBeam::Start() {
     if (!muzzleLight) muzzleLight = GetComponent<engine::Light>();
     if (!aud) aud = GetComponent<engine::AudioSource>();
     if (!lr) lr = GetComponent<engine::LineRenderer>();
-    if (!cc) cc = peers::On(MainCamera(), "CameraController");
+    if (!cc)
+        if (engine::GameObject* cam = MainCamera()) cc = cam->GetComponent<CameraController>();
     width_ = lr ? lr->widthMultiplier : 1;
     BuildMasks();
     if (fake)
@@ -263,7 +265,7 @@ RevolverBeam::Step RevolverBeam::HitEnemy(const RaycastResult& entry, EnemyIdent
     ++currentHits;
     ++bodiesPierced;
     PlaceHitParticle(entry.rrhit.point, nullptr);
-    peers::Call(cc.get(), "HitStop", kHitStop);
+    if (cc) cc->HitStop(kHitStop);
     if (currentHits >= maxHitsPerTarget) {
         if (enemy) hitEids.push_back(enemy);
         currentHits = 0;
@@ -395,7 +397,9 @@ void RevolverBeam::FakeShoot(engine::Vector3 target) {
     PlaceMuzzleFlash(StartPoint());
 }
 
-void RevolverBeam::Shake(float amount) { peers::Call(cc.get(), "CameraShake", amount); }
+void RevolverBeam::Shake(float amount) {
+    if (cc) cc->CameraShake(amount);
+}
 
 StyleHUD* RevolverBeam::Style() {
     engine::GameObject* cam = MainCamera();

@@ -17,6 +17,7 @@ class AudioSource;
 
 namespace game {
 
+class CameraController;
 class EnemyIdentifier;
 class GunControl;
 class StyleHUD;
@@ -64,7 +65,7 @@ public:
     engine::Ref<engine::LineRenderer> lr;
     engine::Ref<engine::Light> muzzleLight;
     engine::Ref<engine::AudioSource> aud;
-    engine::Ref<engine::Component> cc;
+    engine::Ref<CameraController> cc;
     engine::Ref<GunControl> gc;
 
     void Start() override;

@@ -21,7 +21,6 @@ struct AimFixture : weapons_test::BeamFixture {
     void SetUp() override {
         BeamFixture::SetUp();
         camera = cam->AddComponent<engine::Camera>();
-        camera->fieldOfView = 60;
         looker = world.Make("Weapon Holder Stand");
         looker->transform()->SetParent(cam->transform());
         engine::GameObject* canvas = world.Make("Canvas");
@@ -100,7 +99,8 @@ TEST_F(AimFixture, TheWindowPrefersTheNearerOfTwoTargetsOnOneLineOfSight) {
 
 TEST_F(AimFixture, TheWindowFollowsTheAmountAndSkipsTheDead) {
     // Near the right edge of the screen: inside 0.5 +- 0.75, outside 0.5 +- 0.25.
-    const float halfWidth = std::tan(30 * engine::Mathf::Deg2Rad) * camera->aspect() * 10;
+    world.Step();  // the camera controller sets the view's field of view as it starts
+    const float halfWidth = std::tan(camera->fieldOfView * 0.5f * engine::Mathf::Deg2Rad) * camera->aspect() * 10;
     engine::Collider* edge = Limb({halfWidth * 0.85f, 0, 10});
     world.Step();
     EXPECT_EQ(cft->CurrentTarget.get(), edge);

@@ -11,6 +11,7 @@
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Peers.h"
 #include "enemies/Zombie.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
@@ -24,28 +25,6 @@
 #include "world/Names.h"
 
 namespace weapons_test {
-
-// Records the camera effects a shot asks for. It sits where the camera controller does and
-// is found as one, but the view itself does not run in these ranges: no freezes, no field
-// of view of its own.
-class CameraStandIn : public game::CameraController {
-public:
-    std::vector<float> shakes, hitStops;
-    int stopShakes = 0;
-    void Start() override {}
-    void Update() override {}
-    void FixedUpdate() override {}
-    void CameraShake(float amount) { shakes.push_back(amount); }
-    void HitStop(float length) { hitStops.push_back(length); }
-    void StopShake() { ++stopShakes; }
-    static void Describe(engine::Schema<CameraStandIn>& s) {
-        s.field("defaultFov", &game::CameraController::defaultFov)
-            .field("transform", &game::CameraController::aimTransform)
-            .op("CameraShake", &CameraStandIn::CameraShake)
-            .op("HitStop", &CameraStandIn::HitStop)
-            .op("StopShake", &CameraStandIn::StopShake);
-    }
-};
 
 class GlassStandIn : public engine::Behaviour {
 public:
@@ -86,7 +65,7 @@ struct BeamFixture : ::testing::Test {
 
     testing_support::TestWorld world;
     engine::GameObject* cam = nullptr;
-    engine::Component* cc = nullptr;
+    game::CameraController* cc = nullptr;
     game::StyleHUD* hud = nullptr;
     game::GunControl* gc = nullptr;
 
@@ -94,7 +73,7 @@ struct BeamFixture : ::testing::Test {
         game::layer::RegisterNames();
         cam = world.Make("Main Camera");
         cam->SetTag(game::tag::MainCamera);
-        cc = cam->AddComponent<CameraStandIn>();
+        cc = cam->AddComponent<game::CameraController>();
         engine::GameObject* hudObj = world.Make("Style HUD");
         hudObj->SetTag(game::tag::StyleHUD);
         hudObj->transform()->SetParent(cam->transform());
@@ -108,8 +87,8 @@ struct BeamFixture : ::testing::Test {
         gc = holder->AddComponent<game::GunControl>();
     }
 
-    // The hit-stops the shots asked of the camera.
-    const std::vector<float>& HitStops() { return static_cast<CameraStandIn*>(cc)->hitStops; }
+    // A live piercing hit freezes time for a moment (real time, so steps of real time pass).
+    static bool Frozen() { return engine::Time::timeScale == 0; }
 
     engine::BoxCollider* Box(const std::string& name, engine::Vector3 pos, engine::Vector3 size, int layer,
                              const char* tag = "Untagged", engine::GameObject* parent = nullptr) {

@@ -253,3 +253,47 @@ TEST_F(WheelFixture, TheLastUsedKeySwapsBackOnceASwitchWasMade) {
 }
 
 }  // namespace
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace {
+
+using weapons_test::SlotsFixture;
+
+TEST_F(SlotsFixture, TheKillMeterStopsAtItsMaximumAndEmptiesWhenCleared) {
+    Build({1});
+    engine::GameObject* meterObj = world.Make("Kill Meter");
+    meterObj->AddComponent<engine::RectTransform>();
+    auto* meter = meterObj->AddComponent<engine::Slider>();
+    meter->SetMaxValue(3);
+    gc->killMeter = meter;
+    for (int i = 0; i < 5; ++i) gc->AddKill();
+    EXPECT_FLOAT_EQ(gc->killCharge, 3);
+    EXPECT_FLOAT_EQ(meter->value(), 3);
+    gc->ClearKills();
+    EXPECT_FLOAT_EQ(gc->killCharge, 0);
+    EXPECT_FLOAT_EQ(meter->value(), 0);
+}
+
+TEST_F(SlotsFixture, TheIconPanelsShowOnlyWhileAWeaponIsCarried) {
+    Build({1});
+    engine::GameObject* first = world.Make("Panel 1");
+    engine::GameObject* second = world.Make("Panel 2");
+    second->SetActive(false);
+    first->SetActive(false);
+    gc->gunPanel = {first, second};
+    gc->UpdateWeaponList(true);
+    EXPECT_FALSE(first->activeSelf());  // the first panel is left alone on the first build
+    EXPECT_TRUE(second->activeSelf());
+    gc->UpdateWeaponList(false);
+    EXPECT_TRUE(first->activeSelf());
+    gc->slot1.clear();
+    gc->YesWeapon();
+    gc->UpdateWeaponList(false);
+    EXPECT_TRUE(gc->noWeapons);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_FALSE(second->activeSelf());
+}
+
+}  // namespace

@@ -46,22 +46,27 @@ TEST_F(BeamFixture, APiercingShotSpendsItsHitsOneStepApartAndGlassBehindStillSha
     world.Step();  // the first step runs as the beam starts
     EXPECT_LT(row[0].health(), 100);
     EXPECT_FLOAT_EQ(row[1].health(), 100);
-    world.StepSeconds(0.05f);
-    EXPECT_LT(row[1].health(), 100);
-    EXPECT_FLOAT_EQ(row[2].health(), 100);
-    world.StepSeconds(0.05f);
-    EXPECT_LT(row[2].health(), 100);
-    world.StepSeconds(0.2f);
+    EXPECT_TRUE(Frozen()) << "a live hit stops time";
+    // Each next step waits out the hit-stop (0.05 s of real time) and then 0.05 s of game time.
+    for (int next = 1; next < 3; ++next) {
+        int frames = 0;
+        while (row[next].health() == 100 && frames < 60) {
+            world.Step();
+            ++frames;
+        }
+        EXPECT_GE(frames, 6) << "husk " << next;
+        EXPECT_LE(frames, 8) << "husk " << next;
+    }
+    world.StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(row[3].health(), 100);  // the hit budget of 3 is spent
     EXPECT_TRUE(*game::peers::Field<bool>(glass, "broken"));
-    EXPECT_EQ(HitStops(), (std::vector<float>{0.05f, 0.05f, 0.05f}));
 }
 
 TEST_F(BeamFixture, AnEnemyBelowItsLimitIsHitAgainAtTheNextStep) {
     Husk h = MakeHusk({0, 0, 4});
     Box("Wall", {0, 0, 10}, {10, 10, 1}, kEnv, "Wall");
     game::RevolverBeam* beam = Beam({0, 0, 0}, 3, 2);
-    world.StepSeconds(0.3f);
+    world.StepSeconds(0.5f);
     EXPECT_EQ(beam->bodiesPierced, 2);  // two on the chest, then it joined the finished enemies
     ASSERT_EQ(beam->hitEids.size(), 1u);
     EXPECT_EQ(beam->hitEids[0].get(), h.eid);
@@ -99,10 +104,12 @@ TEST_F(BeamFixture, ACorpseCostsNoHitAndNoHitStop) {
         game::RevolverBeam* beam = range.Beam({0, 0, 0}, 3, 1, r.type);
         range.world.Step();
         EXPECT_EQ(live.health() < 100, r.liveHitAfter == 0) << static_cast<int>(r.type);
+        if (r.liveHitAfter > 0) {
+            EXPECT_FALSE(range.Frozen()) << "passing the corpse stopped time";
+        }
         range.world.StepSeconds(0.05f);
         EXPECT_LT(live.health(), 100);
         EXPECT_EQ(beam->bodiesPierced, 1);
-        EXPECT_EQ(range.HitStops().size(), 1u);
     }
 }
 

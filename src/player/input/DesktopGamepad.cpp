@@ -1,5 +1,6 @@
 #include "player/input/DesktopGamepad.h"
 #include "engine/input/InputSystem.h"
+#include "player/input/NewInput.h"
 
 namespace game {
 
@@ -79,6 +80,12 @@ void DesktopGamepad::BeginFrame() {
         g.Latch();
         input.SetCurrentGamepad(&g);
     }
+    // The look delta is the current pad's right stick, as the on-screen look area would
+    // make it; a desktop has no look area unless the touch controls are loaded, and without
+    // this the mouse would never turn the view. A look area, when present, writes its own
+    // delta later in the frame.
+    const engine::Gamepad* current = input.currentGamepad();
+    NewInput::mouse_delta = current ? current->rightStick() : engine::Vector2::zero();
 }
 
 }  // namespace game
