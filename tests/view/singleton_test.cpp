@@ -1,9 +1,11 @@
 // Singleton policies and the custom-level lock.
 #include <gtest/gtest.h>
 
+#include "player/AutoAimSettings.h"
 #include "player/LockedOrvikBehaviour.h"
 #include "player/OcclusionFixer.h"
 #include "player/OrvikSingleton.h"
+#include "player/input/JoystickBind.h"
 #include "engine/render/Occlusion.h"
 #include "support/TestWorld.h"
 
@@ -125,6 +127,24 @@ TEST(CustomLevelLock, RemovesTheWholeObjectOnlyWhileMainIsActive) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(other);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "THIS SCRIPT IS NOT SUPPORTED IN CUSTOM LEVELS!"));
+    world.Step();
+}
+
+// Each of the game's components kept out of custom levels takes its object with it there.
+template <class T>
+void ExpectLeavesACustomLevel(TestWorld& world, const char* name) {
+    GameObject* go = world.Make(name);
+    Ref<GameObject> ref(go);
+    go->AddComponent<T>();
+    EXPECT_FALSE(ref) << name << " stayed in a custom level";
+}
+
+TEST(CustomLevelLock, TheGamesLockedComponentsLeaveACustomLevel) {
+    TestWorld world;
+    world.engine().SetActiveScene(world.engine().CreateScene("Main"));
+    ExpectLeavesACustomLevel<JoystickBind>(world, "JoystickBind");
+    ExpectLeavesACustomLevel<OcclusionFixer>(world, "OcclusionFixer");
+    ExpectLeavesACustomLevel<AutoAimSettings>(world, "AutoAimSettings");
     world.Step();
 }
 

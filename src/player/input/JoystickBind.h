@@ -1,15 +1,16 @@
 // An inert binder left on some touch areas: it copies the area's drag into a private buffer
-// shaped like one gamepad stick. Nothing reads the buffer; it has no effect on play.
+// shaped like one gamepad stick. Nothing reads the buffer; it has no effect on play. Like the
+// other touch-control components it stays out of custom levels.
 #pragma once
 #include <vector>
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/Schema.h"
+#include "player/LockedOrvikBehaviour.h"
 
 namespace game {
 
 class TouchThingy;
 
-class JoystickBind : public engine::Behaviour {
+class JoystickBind : public LockedOrvikBehaviour {
 public:
     bool left = false;  // the left stick, else the right
     engine::Ref<TouchThingy> tt;
