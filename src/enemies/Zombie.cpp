@@ -106,6 +106,12 @@ void Zombie::Start() {
         speedMultiplier = kHardAnimSpeed;
     }
     if (nma) defaultSpeed = nma->speed;
+
+    // The limbs ride along inside the main collider on kinematic bodies; left to touch it,
+    // they shove the body they belong to and a knocked-back husk never comes down.
+    if (auto* own = GetComponent<engine::Collider>())
+        for (auto* limb : GetComponentsInChildren<engine::Collider>(true))
+            if (limb != own && !limb->isTrigger()) engine::Physics::IgnoreCollision(*own, *limb);
 }
 
 bool Zombie::OnGround() const { return !gc || gc->onGround; }
@@ -507,10 +513,11 @@ void Zombie::Sever(engine::GameObject* part) {
             engine::Destroy(own);
         }
         if (t->childCount() > 0) {
+            // The child leaves first: the part cannot hang under its own descendant.
             engine::Transform* first = t->GetChild(0);
+            first->SetParent(gibs ? gibs : t->parent(), true);
             t->SetPosition(first->position());
             t->SetParent(first, true);
-            if (gibs) first->SetParent(gibs, true);
         }
         if (auto* body = part->GetComponent<engine::Rigidbody>()) engine::Destroy(body);
     }

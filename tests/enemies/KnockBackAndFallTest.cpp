@@ -1,6 +1,7 @@
 // A husk thrown about by physics: knock-back that brakes and hands the body back to the
 // navigation mesh, and falls that end in a landing or a splatter at -50.
 #include <gtest/gtest.h>
+#include "Arena.h"
 #include "Husk.h"
 #include "enemies/GroundCheckEnemy.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -107,4 +108,37 @@ TEST(HuskKnockBack, AHeavyPunchLeavesTheBrakesOff) {
     h.Hit(h.torso, "heavypunch", 1, 0, false, Vector3(0, 0, 1000));
     EXPECT_TRUE(h.zombie->knockedBack);
     EXPECT_FALSE(h.eid->useBrakes);
+}
+
+// A husk from the game's template, with its limbs riding inside its main collider, thrown
+// up by a hit: it rises, falls back, lands and walks again.
+TEST(HuskKnockBack, AHuskThrownUpComesBackDownAndWalksAgain) {
+    testing_support::TestWorld w;
+    Arena arena(w);
+    arena.PlacePlayer(Vector3(0, 0, 35));
+    engine::GameObject* husk = arena.Spawn("enemies/Zombie", Vector3(0, 0, 0));
+    ASSERT_NE(husk, nullptr);
+    w.Step(5);
+    auto* zombie = husk->GetComponent<game::Zombie>();
+    auto* eid = husk->GetComponent<game::EnemyIdentifier>();
+    eid->hitter = "revolver";
+    eid->DeliverDamage(zombie->chest.get(), Vector3(0, 5000, 0), Vector3::zero(), 0.5f, false, 0);
+
+    float peak = 0;
+    bool fell = false;
+    bool landed = w.StepUntil(
+        [&] {
+            peak = std::max(peak, husk->transform()->position().y);
+            fell = fell || zombie->falling;
+            return fell && !zombie->falling;
+        },
+        240);
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(landed);
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LT(peak, 3);
+    w.StepSeconds(1);
+    EXPECT_NEAR(husk->transform()->position().y, 0, 0.3f);
+    EXPECT_FALSE(zombie->knockedBack);
+    EXPECT_TRUE(husk->GetComponent<engine::NavMeshAgent>()->enabled());
 }

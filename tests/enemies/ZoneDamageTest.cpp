@@ -1,9 +1,13 @@
 // Hits entering a husk through its identity: weaknesses, hit zones and their multipliers.
 #include <gtest/gtest.h>
+#include "Arena.h"
 #include "Husk.h"
 #include "StandIns.h"
 #include "enemies/GroundCheckEnemy.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 
 using engine::Vector3;
 
@@ -144,4 +148,50 @@ TEST(ZoneDamage, NoGibsWithBloodSwitchedOff) {
     h.Hit(h.head, "revolver", 5);
     EXPECT_TRUE(h.zombie->limp);
     EXPECT_EQ(engine::GameObject::Find("Skull(Clone)"), nullptr);
+}
+
+// A killing hit on a head or a limb of a husk from the game's template severs it: what hangs
+// below on joints falls away as gore, the part folds into its first child, which drops into
+// the room's gibs, and the part is left without a collider at zero size.
+TEST(ZoneDamage, AKillingHitSeversTheHitPart) {
+    struct Case {
+        const char* part;
+        const char* jointedBelow;  // null when nothing jointed hangs below the part
+    } cases[] = {{"Head", nullptr}, {"Arm L", "Hand L"}, {"Leg R", "Foot R"}};
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        Arena arena(w);
+        engine::GameObject* room = standins::MakeRoom();
+        engine::GameObject* husk = arena.Spawn("enemies/Zombie", Vector3(0, 0, 0));
+        ASSERT_NE(husk, nullptr);
+        husk->transform()->SetParent(room->transform(), true);
+        w.Step(3);
+        engine::Transform* partT = nullptr;
+        for (auto* t : husk->GetComponentsInChildren<engine::Transform>(true))
+            if (t->gameObject()->name() == c.part) partT = t;
+        ASSERT_NE(partT, nullptr) << c.part;
+        engine::GameObject* part = partT->gameObject();
+        engine::Transform* firstChild = partT->GetChild(0);
+        engine::GameObject* below = nullptr;
+        if (c.jointedBelow)
+            for (auto* t : part->GetComponentsInChildren<engine::Transform>(true))
+                if (t->gameObject()->name() == c.jointedBelow) below = t->gameObject();
+
+        engine::LogCapture log;
+        auto* eid = husk->GetComponent<game::EnemyIdentifier>();
+        eid->hitter = "revolver";
+        eid->DeliverDamage(part, Vector3::zero(), partT->position(), 10, false, 1);
+        w.Step();
+        for (const auto& e : log.entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << c.part << ": " << e.text;
+        EXPECT_EQ(partT->parent(), firstChild) << c.part;
+        EXPECT_EQ(firstChild->parent(), room->transform()->Find("Gibs")) << c.part;
+        EXPECT_EQ(part->GetComponent<engine::Collider>(), nullptr) << c.part;
+        EXPECT_EQ(partT->localScale(), Vector3::zero()) << c.part;
+        for (auto* look : firstChild->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+            EXPECT_LT(look->transform()->lossyScale().magnitude(), 0.001f) << c.part << ": a severed part stays in view";
+        if (below) {
+            EXPECT_EQ(below->transform()->parent(), room->transform()->Find("Gore")) << c.part;
+            EXPECT_EQ(below->GetComponent<engine::CharacterJoint>(), nullptr) << c.part;
+        }
+    }
 }
