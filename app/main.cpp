@@ -175,6 +175,8 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     // Sound through the sound card; without one the silent device keeps playback going.
     e.GetModule<engine::AudioModule>().UseSdlDevice();
     const bool fixedStep = o.frames >= 0;
+    // Mouse look needs the cursor held in the window; scripted runs leave it alone.
+    if (!fixedStep) window.SetMouseCaptured(true);
     auto last = Clock::now();
     long long frame = 0;
     while (!ShouldStop(e, frame, o)) {
@@ -189,6 +191,16 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
             bool alt = k->IsPressed(engine::KeyCode::LeftAlt) || k->IsPressed(engine::KeyCode::RightAlt);
             if (k->WasPressedThisFrame(engine::KeyCode::F11) || (alt && k->WasPressedThisFrame(engine::KeyCode::Return)))
                 window.ToggleFullScreen();
+            // Escape hands the cursor back to the desktop; a click in the window takes it again.
+            if (!fixedStep && k->WasPressedThisFrame(engine::KeyCode::Escape)) window.SetMouseCaptured(false);
+        }
+        if (!fixedStep) {
+            engine::Mouse* m = engine::Mouse::current();
+            if (!window.hasFocus()) {
+                if (window.mouseCaptured()) window.SetMouseCaptured(false);
+            } else if (!window.mouseCaptured() && m && m->leftButton().wasPressedThisFrame()) {
+                window.SetMouseCaptured(true);
+            }
         }
         if (!o.screenshot.empty() && frame == o.frames) {
             if (engine::RenderSystem::Get().SaveScreenshot(o.screenshot)) engine::Log::Info("screenshot written to " + o.screenshot);

@@ -1,4 +1,8 @@
 #include "enemies/Ragdoll.h"
+
+#include <vector>
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -30,6 +34,15 @@ void Disable(engine::GameObject* part) {
 
 void Unfreeze(engine::GameObject* part) {
     if (auto* body = part->GetComponent<engine::Rigidbody>()) body->SetConstraints(engine::RigidbodyConstraints::None);
+}
+
+void IgnoreSelfCollisions(engine::GameObject* root) {
+    if (!root) return;
+    std::vector<engine::Collider*> solid;
+    for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>(true))
+        if (!c->isTrigger()) solid.push_back(c);
+    for (size_t i = 0; i < solid.size(); ++i)
+        for (size_t j = i + 1; j < solid.size(); ++j) engine::Physics::IgnoreCollision(*solid[i], *solid[j]);
 }
 
 }  // namespace game::ragdoll

@@ -81,6 +81,7 @@ void Zombie::Start() {
     zp = GetComponent<ZombieProjectiles>();
     gc = GetComponentInChildren<GroundCheckEnemy>(true);
     smr = GetComponentInChildren<engine::Renderer>(true);
+    ragdoll::IgnoreSelfCollisions(gameObject());
     if (!player) player = engine::GameObject::FindWithTag(tag::Player);
 
     if (spawnIn && spawnEffect) {

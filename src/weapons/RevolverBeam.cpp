@@ -286,6 +286,7 @@ void RevolverBeam::ExecuteHits(const engine::RaycastHit& target) {
         if (EnemyIdentifier* eid = EnemyIdentifierIdentifier::EnemyOf(obj)) {
             if (!eid->dead && quickDraw)
                 if (StyleHUD* style = Style()) style->AddPoints(kQuickDrawPoints, "<color=cyan>QUICKDRAW</color>");
+            eid->rhit = target;
             eid->hitter = beamType == BeamType::Revolver  ? "revolver"
                           : beamType == BeamType::Railgun ? "railcannon"
                                                           : "";

@@ -1,6 +1,7 @@
 // A scripted headless run of "Level 0-1": its husks find the player on the navigation mesh
 // and bite, and husks killed through the damage entry fall as ragdolls.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "player/NewMovement.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
@@ -86,4 +87,29 @@ TEST(SampleLevel, HusksChaseAndBiteThePlayerAndDieIntoRagdolls) {
         }
         EXPECT_LT(z->chest->transform()->position().y, chestHeight[i] - 0.3f) << "husk " << i << " did not fall";
     }
+}
+
+TEST(SampleLevel, AKnockedBackHuskBrakesAndWalksAgainInsteadOfPushingItselfAway) {
+    // Its kinematic limbs follow the root while it is thrown; were they to meet its own
+    // main collider they would push it on without end.
+    testing_support::TestWorld w;
+    engine::Prefs::OpenInMemory();
+    ASSERT_NE(engine::SceneManager::Get().LoadSceneNow("Level 0-1"), nullptr);
+    w.Step(30);
+    auto husks = engine::FindObjectsOfType<game::Zombie>();
+    ASSERT_FALSE(husks.empty());
+    game::Zombie* z = husks.front();
+    engine::GameObject* part = z->GetComponentsInChildren<game::EnemyIdentifierIdentifier>().front()->gameObject();
+    auto* eid = z->GetComponent<game::EnemyIdentifier>();
+    auto* body = z->GetComponent<engine::Rigidbody>();
+    eid->hitter = "revolver";
+    eid->DeliverDamage(part, Vector3(0, 0, 5000), part->transform()->position(), 0.1f, false, 1);
+    ASSERT_TRUE(z->knockedBack);
+    float fastest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        w.Step();
+        if (z->knockedBack) fastest = std::max(fastest, body->velocity().magnitude());
+    }
+    EXPECT_FALSE(z->knockedBack) << "the husk never came to rest";
+    EXPECT_LT(fastest, 8.0f) << "the hit gave 5 units per second; nothing may add to it";
 }

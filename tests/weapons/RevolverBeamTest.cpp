@@ -18,6 +18,8 @@ TEST_F(BeamFixture, ASingleShotGrazingAnEnemyBesideAWallHitsItAndStillEndsAtTheW
     EXPECT_LT(h.health(), 100);
     EXPECT_EQ(h.eid->hitter, "revolver");
     EXPECT_EQ(h.eid->hitterWeapons, std::vector<std::string>{"revolver2"});
+    EXPECT_NEAR(h.eid->rhit.point.z, 5, 0.6f) << "the enemy keeps the beam's hit";
+    EXPECT_NE(h.eid->rhit.gameObject(), nullptr);
     auto* line = beam->GetComponent<engine::LineRenderer>();
     ASSERT_EQ(line->positionCount(), 2);
     EXPECT_TRUE(line->GetPosition(0) == Vector3::zero());
