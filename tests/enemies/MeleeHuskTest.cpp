@@ -63,29 +63,41 @@ TEST(MeleeHusk, ChasesThePlayerOnTheMeshAndBitesWithinReach) {
     EXPECT_GT(melee->coolDown, 0);
 }
 
-// A bite cut short by a knock-back along the ground or a throw into the air: once back on
-// its feet the husk chases a target that has moved away.
+// A bite cut short: held off its feet by a stream of hits until the bite's own end has
+// passed, or thrown into the air. Once back on the mesh the husk chases a target that has
+// moved away.
 TEST(MeleeHusk, AHuskHitInMidBiteChasesAgainOnceBackOnItsFeet) {
     struct Case {
         const char* name;
+        int hits;  // one per frame, alternating in direction along z
         Vector3 force;
-    } cases[] = {{"knocked back", Vector3(0, 0, -20000)}, {"thrown up", Vector3(0, 30000, -10000)}};
+    } cases[] = {{"held by a stream of hits", 75, Vector3(0, 0, 3000)}, {"thrown up", 1, Vector3(0, 8000, 0)}};
     for (const Case& c : cases) {
         testing_support::TestWorld w;
         Arena arena(w);
-        arena.PlacePlayer(Vector3(0, 0, 2));
+        arena.PlacePlayer(Vector3(0, 0, 35));
         engine::GameObject* husk = arena.Spawn("enemies/Zombie", Vector3(0, 0, 0));
         ASSERT_NE(husk, nullptr);
         auto* zombie = husk->GetComponent<game::Zombie>();
         auto* melee = husk->GetComponent<game::ZombieMelee>();
         auto* eid = husk->GetComponent<game::EnemyIdentifier>();
         zombie->health = 1000;
+        w.Step(10);
+        ASSERT_TRUE(zombie->grounded) << c.name;
+        arena.PlacePlayer(husk->transform()->position() + Vector3(0, 0, 2));
         ASSERT_TRUE(w.StepUntil([&] { return melee->track; }, 120)) << c.name;
-        eid->hitter = "revolver";
-        eid->DeliverDamage(zombie->chest.get(), c.force, Vector3::zero(), 0.1f, false, 0);
         arena.PlacePlayer(Vector3(0, 0, 30));
-        w.StepSeconds(4);
+        bool offItsFeet = false;
+        eid->hitter = "revolver";
+        for (int i = 0; i < c.hits; ++i) {
+            eid->DeliverDamage(zombie->chest.get(), i % 2 ? -c.force : c.force, Vector3::zero(), 0.01f, false, 0);
+            w.Step();
+            offItsFeet = offItsFeet || zombie->falling || zombie->knockedBack;
+        }
+        EXPECT_TRUE(offItsFeet) << c.name;
+        w.StepSeconds(5);
         EXPECT_FALSE(zombie->knockedBack) << c.name;
+        EXPECT_FALSE(zombie->falling) << c.name;
         EXPECT_GT(husk->transform()->position().z, 10) << c.name << ": the husk stood where it was hit";
     }
 }
