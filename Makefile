@@ -16,10 +16,11 @@ debug: deps
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-# Starts the game: a window where a display exists, the headless demo where none does.
+# Starts the game: a window where a display exists; where none does, the headless demo,
+# which plays the movement course of the first level from a script and stops.
 play: release
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then build/release/game $(ARGS); \
-	else build/release/game --headless $(ARGS); fi
+	else build/release/game --headless --input data/demo/course.json --frames 480 $(ARGS); fi
 
 # Picture tests need a display; where there is none they get a virtual one.
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"

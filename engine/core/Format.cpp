@@ -70,7 +70,10 @@ std::string Format::Number(double value) {
     return std::string(buf, res.ptr);
 }
 
-bool Format::ParseFloat(const std::string& text, float& out) {
+namespace {
+// The whole text must be the number: leading spaces and a '+' are allowed, nothing after.
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
     const char* b = text.data();
     const char* e = b + text.size();
     while (b < e && *b == ' ') ++b;
@@ -78,14 +81,9 @@ bool Format::ParseFloat(const std::string& text, float& out) {
     auto res = std::from_chars(b, e, out);
     return res.ec == std::errc() && res.ptr == e;
 }
+}  // namespace
 
-bool Format::ParseInt(const std::string& text, int& out) {
-    const char* b = text.data();
-    const char* e = b + text.size();
-    while (b < e && *b == ' ') ++b;
-    if (b < e && *b == '+') ++b;
-    auto res = std::from_chars(b, e, out);
-    return res.ec == std::errc() && res.ptr == e;
-}
+bool Format::ParseFloat(const std::string& text, float& out) { return ParseWhole(text, out); }
+bool Format::ParseInt(const std::string& text, int& out) { return ParseWhole(text, out); }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 namespace game::playerhits {
 
-// The player body's hurt operation is not in the tree yet; until it is, hits land nowhere.
+// A hit may land on a collider below the player's body; the body answers for it.
 void Hurt(engine::GameObject* player, int damage) {
     if (NewMovement* nmov = player ? player->GetComponentInParent<NewMovement>() : nullptr)
         nmov->GetHurt(damage, true, 1, false, false);

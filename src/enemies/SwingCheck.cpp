@@ -105,7 +105,10 @@ void SwingCheck::OnTriggerEnter(engine::Collider& other) {
         inZone.emplace_back(link);
         zoneLimb.emplace_back(&other);
     }
-    CheckZone();
+    // Only the newcomer is struck now; the player and the others wait for the pulse.
+    engine::Ref<EnemyIdentifierIdentifier> entering(link);
+    DropStaleParts();
+    if (entering && PartsMayBeHit()) HitPart(entering.get());
 }
 
 void SwingCheck::OnTriggerExit(engine::Collider& other) {
@@ -153,7 +156,16 @@ void SwingCheck::CheckZone() {
         }
     }
 
-    // Drop parts that are gone or turned out to be kin.
+    DropStaleParts();
+    if (inZone.empty() || !PartsMayBeHit()) return;
+    // Copies: a hit may kill and change what is listed.
+    auto parts = inZone;
+    for (auto& linkRef : parts)
+        if (linkRef) HitPart(linkRef.get());
+}
+
+// Parts that are gone or turned out to be kin leave the lists.
+void SwingCheck::DropStaleParts() {
     for (size_t i = inZone.size(); i-- > 0;) {
         EnemyIdentifierIdentifier* link = inZone[i].get();
         EnemyIdentifier* victim = link ? link->eid.get() : nullptr;
@@ -162,51 +174,50 @@ void SwingCheck::CheckZone() {
             zoneLimb.erase(zoneLimb.begin() + static_cast<long>(i));
         }
     }
-    if (inZone.empty()) return;
+}
 
+// Whether listed parts may be struck now; the husk's and the statue's first contact only
+// finds the brain, and a machine or statue between strikes forgets whom it has hit.
+bool SwingCheck::PartsMayBeHit() {
     const bool brainKnown = (type == EnemyType::Zombie && zombie) || (type == EnemyType::Machine && swm) ||
                             (type == EnemyType::Statue && sb);
     if (!brainKnown && type != EnemyType::Machine) {
-        // The first contact only finds the brain; it strikes from the next check on.
         FindBrain();
-        return;
+        return false;
     }
-    const bool damaging = BrainDamaging();
-    if (type != EnemyType::Zombie && !damaging) {
+    if (type != EnemyType::Zombie && !BrainDamaging()) {
         hitEnemies.clear();
+        return false;
+    }
+    return true;
+}
+
+void SwingCheck::HitPart(EnemyIdentifierIdentifier* link) {
+    if (!link || !link->eid) return;
+    EnemyIdentifier* victim = link->eid.get();
+    engine::GameObject* part = link->gameObject();
+    const engine::Vector3 away = (transform()->position() - part->transform()->position()).normalized();
+    if (type == EnemyType::Zombie) {
+        if (!zombie) return;
+        if (zombie->coolDown == 0 && !victim->dead) zombie->Swing();
+        if (zombie->damaging) {
+            zombie->damaging = false;  // one hit per lunge
+            victim->hitter = std::string(hitter::kEnemy);
+            victim->DeliverDamage(part, away * kPushForce, part->transform()->position(), 1, false, 0);
+        }
         return;
     }
-
-    // Copies: a hit may kill and change what is listed.
-    auto parts = inZone;
-    for (auto& linkRef : parts) {
-        EnemyIdentifierIdentifier* link = linkRef.get();
-        if (!link || !link->eid) continue;
-        EnemyIdentifier* victim = link->eid.get();
-        engine::GameObject* part = link->gameObject();
-        const engine::Vector3 away = (transform()->position() - part->transform()->position()).normalized();
-        if (type == EnemyType::Zombie) {
-            if (!zombie) return;
-            if (zombie->coolDown == 0 && !victim->dead) zombie->Swing();
-            if (zombie->damaging) {
-                zombie->damaging = false;  // one hit per lunge
-                victim->hitter = std::string(hitter::kEnemy);
-                victim->DeliverDamage(part, away * kPushForce, part->transform()->position(), 1, false, 0);
-            }
-        } else {
-            const bool listed = std::any_of(hitEnemies.begin(), hitEnemies.end(),
-                                            [&](const auto& e) { return e.get() == victim; });
-            if (listed && !(victim->dead && part->CompareTag(tag::Head))) continue;
-            if (victim->dead && part->CompareTag(tag::Body)) continue;
-            damage = BrainDamage();
-            victim->hitter = std::string(hitter::kEnemy);
-            engine::Vector3 force = type == EnemyType::Statue ? (away + engine::Vector3::up()) * kPushForce
-                                                               : away * kPushForce;
-            victim->DeliverDamage(part, force, part->transform()->position(),
-                                  static_cast<float>(damage / kEnemyDamageDivisor), false, 0);
-            if (!listed) hitEnemies.emplace_back(victim);
-        }
-    }
+    const bool listed =
+        std::any_of(hitEnemies.begin(), hitEnemies.end(), [&](const auto& e) { return e.get() == victim; });
+    if (listed && !(victim->dead && part->CompareTag(tag::Head))) return;
+    if (victim->dead && part->CompareTag(tag::Body)) return;
+    damage = BrainDamage();
+    victim->hitter = std::string(hitter::kEnemy);
+    engine::Vector3 force =
+        type == EnemyType::Statue ? (away + engine::Vector3::up()) * kPushForce : away * kPushForce;
+    victim->DeliverDamage(part, force, part->transform()->position(), static_cast<float>(damage / kEnemyDamageDivisor),
+                          false, 0);
+    if (!listed) hitEnemies.emplace_back(victim);
 }
 
 void SwingCheck::Describe(engine::Schema<SwingCheck>& s) {

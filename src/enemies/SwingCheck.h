@@ -42,6 +42,9 @@ private:
     int BrainDamage();
     void HurtPlayerIfDue();
     void FindBrain();
+    void DropStaleParts();
+    bool PartsMayBeHit();
+    void HitPart(EnemyIdentifierIdentifier* link);
 
     engine::Ref<EnemyIdentifier> eid;
     engine::Ref<ZombieMelee> zombie;

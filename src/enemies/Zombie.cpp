@@ -106,12 +106,6 @@ void Zombie::Start() {
         speedMultiplier = kHardAnimSpeed;
     }
     if (nma) defaultSpeed = nma->speed;
-
-    // The limbs ride along inside the main collider on kinematic bodies; left to touch it,
-    // they shove the body they belong to and a knocked-back husk never comes down.
-    if (auto* own = GetComponent<engine::Collider>())
-        for (auto* limb : GetComponentsInChildren<engine::Collider>(true))
-            if (limb != own && !limb->isTrigger()) engine::Physics::IgnoreCollision(*own, *limb);
 }
 
 bool Zombie::OnGround() const { return !gc || gc->onGround; }

@@ -158,8 +158,14 @@ void ZombieMelee::DamageEnd() {
     if (SwingCheck2* check = Check()) check->DamageStop();
 }
 
+// The agent is let go even while it is switched off (a knock-back or fall in mid-bite), so
+// that it walks again when the body hands it back.
+void ZombieMelee::ReleaseAgent() {
+    if (nma && (!nma->enabled() || nma->isOnNavMesh())) nma->isStopped = false;
+}
+
 void ZombieMelee::SwingEnd() {
-    if (nma && nma->enabled() && nma->isOnNavMesh()) nma->isStopped = false;
+    ReleaseAgent();
     if (zmb) zmb->stopped = false;
 }
 
@@ -172,6 +178,7 @@ void ZombieMelee::CancelAttack() {
     if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
     track = false;
     coolDown = defaultCoolDown;
+    ReleaseAgent();  // the bite's own end will not come
 }
 
 void ZombieMelee::Describe(engine::Schema<ZombieMelee>& s) {

@@ -53,6 +53,7 @@ public:
 private:
     void TrackTick();
     void MouthOpen();
+    void ReleaseAgent();
     void RequestMusic();
     SwingCheck2* Check();
     engine::Behaviour* Trail();

@@ -304,7 +304,7 @@ void ZombieProjectiles::ShootProjectile() {
 
 void ZombieProjectiles::SwingEnd() {
     swinging = false;
-    if (nma && nma->enabled() && nma->isOnNavMesh()) nma->isStopped = false;
+    ReleaseAgent();
     coolDown = engine::Random::Range(1.0f, 2.5f) - coolDownReduce;
     if (wanderer && nma && nma->enabled() && nma->isOnNavMesh()) {
         engine::Vector3 spot = transform()->position() + engine::Random::onUnitSphere() * kWanderDistance;
@@ -314,6 +314,12 @@ void ZombieProjectiles::SwingEnd() {
         coolDown = engine::Random::Range(0.0f, 2.0f) - coolDownReduce;
     }
     if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+}
+
+// The agent is let go even while it is switched off (a knock-back or fall in mid-throw), so
+// that it walks again when the body hands it back.
+void ZombieProjectiles::ReleaseAgent() {
+    if (nma && (!nma->enabled() || nma->isOnNavMesh())) nma->isStopped = false;
 }
 
 void ZombieProjectiles::MeleePrep() {
@@ -351,6 +357,7 @@ void ZombieProjectiles::CancelAttack() {
     engine::Log::Info("Cancelled Attack");
     swinging = false;
     coolDown = 0;
+    ReleaseAgent();  // the attack's own end will not come
     DropHeldProjectile();
     if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
     if (zmb) zmb->attacking = false;

@@ -72,6 +72,7 @@ private:
     void FaceTarget();
     void WalkToGroundUnderTarget();
     void DropHeldProjectile();
+    void ReleaseAgent();
     void SetupProjectile(engine::GameObject* shot, float hardSpeedFactor);
     void RequestMusic();
     engine::Behaviour* Trail();

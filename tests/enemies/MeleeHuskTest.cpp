@@ -62,3 +62,30 @@ TEST(MeleeHusk, ChasesThePlayerOnTheMeshAndBitesWithinReach) {
     EXPECT_EQ(bite->enemyDamage, 10);
     EXPECT_GT(melee->coolDown, 0);
 }
+
+// A bite cut short by a knock-back along the ground or a throw into the air: once back on
+// its feet the husk chases a target that has moved away.
+TEST(MeleeHusk, AHuskHitInMidBiteChasesAgainOnceBackOnItsFeet) {
+    struct Case {
+        const char* name;
+        Vector3 force;
+    } cases[] = {{"knocked back", Vector3(0, 0, -20000)}, {"thrown up", Vector3(0, 30000, -10000)}};
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        Arena arena(w);
+        arena.PlacePlayer(Vector3(0, 0, 2));
+        engine::GameObject* husk = arena.Spawn("enemies/Zombie", Vector3(0, 0, 0));
+        ASSERT_NE(husk, nullptr);
+        auto* zombie = husk->GetComponent<game::Zombie>();
+        auto* melee = husk->GetComponent<game::ZombieMelee>();
+        auto* eid = husk->GetComponent<game::EnemyIdentifier>();
+        zombie->health = 1000;
+        ASSERT_TRUE(w.StepUntil([&] { return melee->track; }, 120)) << c.name;
+        eid->hitter = "revolver";
+        eid->DeliverDamage(zombie->chest.get(), c.force, Vector3::zero(), 0.1f, false, 0);
+        arena.PlacePlayer(Vector3(0, 0, 30));
+        w.StepSeconds(4);
+        EXPECT_FALSE(zombie->knockedBack) << c.name;
+        EXPECT_GT(husk->transform()->position().z, 10) << c.name << ": the husk stood where it was hit";
+    }
+}

@@ -74,11 +74,12 @@ TEST(RangedHusk, AStationaryHuskAttacksASpottedTargetAtAnyDistanceAndNeverWalks)
     EXPECT_LT(engine::Vector3::Distance(r.husk->transform()->position(), start), 0.3f);
 }
 
-TEST(RangedHusk, CancellingAThrowDropsTheHeldProjectileAndRestoresTheAimPoint) {
+TEST(RangedHusk, CancellingAThrowDropsTheHeldProjectileRestoresTheAimPointAndLetsTheHuskWalk) {
     testing_support::TestWorld w;
     Arena arena(w);
     Ranged r = SpawnRanged(arena, Vector3(0, 0, 0));
     engine::Ref<engine::GameObject> original = r.eid->weakPoint;
+    r.brain->Swing();
     r.brain->SpawnProjectile();
     engine::Ref<engine::GameObject> held = r.eid->weakPoint;
     ASSERT_TRUE(held);
@@ -89,6 +90,7 @@ TEST(RangedHusk, CancellingAThrowDropsTheHeldProjectileAndRestoresTheAimPoint) {
     EXPECT_EQ(r.eid->weakPoint.get(), original.get());
     EXPECT_FALSE(r.brain->swinging);
     EXPECT_EQ(r.brain->coolDown, 0);
+    EXPECT_FALSE(r.husk->GetComponent<engine::NavMeshAgent>()->isStopped) << "the throw no longer holds the husk";
 }
 
 TEST(RangedHusk, AboveStandardAWanderersNextCooldownCanBeNegative) {

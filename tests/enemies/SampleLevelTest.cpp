@@ -8,6 +8,7 @@
 #include "enemies/SwingCheck2.h"
 #include "enemies/Zombie.h"
 #include "enemies/ZombieMelee.h"
+#include "enemies/ZombieProjectiles.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneManager.h"
@@ -46,8 +47,13 @@ TEST(SampleLevel, HusksChaseAndBiteThePlayerAndDieIntoRagdolls) {
             << "husk " << i << " did not close in";
     }
 
+    // The thrower in the pit spots the player too and winds up to throw.
+    auto* thrower = engine::FindObjectOfType<game::ZombieProjectiles>();
+    ASSERT_NE(thrower, nullptr);
+    bool threw = false;
     bool bitten = w.StepUntil(
         [&] {
+            threw = threw || thrower->swinging;
             for (auto* z : biters)
                 if (auto* bite = z->GetComponentInChildren<game::SwingCheck2>(true); bite && bite->playerBeenHit)
                     return true;
@@ -55,6 +61,9 @@ TEST(SampleLevel, HusksChaseAndBiteThePlayerAndDieIntoRagdolls) {
         },
         600);
     EXPECT_TRUE(bitten);
+    w.StepUntil([&] { return threw = threw || thrower->swinging; }, 300);
+    EXPECT_TRUE(thrower->playerSpotted);
+    EXPECT_TRUE(threw);
     EXPECT_TRUE(log.Contains("Hit Player!!!"));
     auto* playerBody = player->GetComponent<game::NewMovement>();
     ASSERT_NE(playerBody, nullptr);

@@ -180,3 +180,33 @@ TEST(SwingCheck, APlayerInsideIsHurtOncePerLungeAtThePulse) {
     w.StepSeconds(2.1f);
     EXPECT_EQ(hurts(), 2);
 }
+
+// An enemy limb that walks into the older volume is struck at once, and that strike spends
+// the lunge; the player standing inside still waits for the pulse, and is not bitten by it.
+TEST(SwingCheck, AnEnemyWalkingInIsStruckAtOnceWhileThePlayerWaitsForThePulse) {
+    testing_support::TestWorld w;
+    Husk h = MakeHusk(w, 10, nullptr, false);
+    auto* melee = h.root->AddComponent<game::ZombieMelee>();
+    engine::GameObject* volume = w.Make("Old Swing");
+    volume->transform()->SetParent(h.root->transform(), false);
+    auto* swing = volume->AddComponent<game::SwingCheck>();
+    engine::GameObject* player = MakePlayer(w, Vector3(0, 0, 20));
+    auto* playerCol = player->AddComponent<engine::SphereCollider>();
+    engine::GameObject* machine = w.Make("Machine", Vector3(0, 0, -20));
+    machine->SetTag("Enemy");
+    auto* victim = machine->AddComponent<game::EnemyIdentifier>();
+    victim->type = game::EnemyType::Machine;
+    engine::GameObject* limb = HuskPart(machine, "Machine Arm", "Limb");
+    auto* limbCol = limb->AddComponent<engine::BoxCollider>();
+    w.Step();
+
+    swing->OnTriggerEnter(*playerCol);
+    melee->damaging = true;
+    engine::LogCapture log;
+    swing->OnTriggerEnter(*limbCol);
+    EXPECT_EQ(victim->hitter, "enemy");
+    EXPECT_FALSE(melee->damaging) << "the strike spends the lunge";
+    EXPECT_FALSE(log.Contains("Step 1")) << "the player is not looked at before the pulse";
+    w.StepSeconds(2.1f);
+    EXPECT_FALSE(log.Contains("Step 2"));
+}
