@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "support/TestWorld.h"
 #include "weapons/Revolver.h"
+#include "weapons/RevolverBeam.h"
 
 namespace {
 
@@ -38,6 +39,43 @@ TEST(RevolverTemplate, TheFullChargeGlowStaysAtTheBarrel) {
     ASSERT_TRUE(light);
     EXPECT_TRUE(light->enabled());
     EXPECT_FLOAT_EQ(light->range, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<game::RevolverBeam*> LiveBeams() {
+    std::vector<game::RevolverBeam*> live;
+    for (auto* b : engine::FindObjectsOfType<game::RevolverBeam>())
+        if (b->gameObject()->activeInHierarchy()) live.push_back(b);
+    return live;
+}
+
+// The draw clip readies the gun before it ends, so a shot in the rest of the draw is a
+// quick draw; one after the draw has settled is not.
+TEST(RevolverTemplate, OnlyAShotWhileTheDrawStillPlaysIsAQuickDraw) {
+    testing_support::TestWorld world;
+    engine::GameObject* cam = world.Make("Camera");
+    cam->SetTag("MainCamera");
+    std::vector<std::string> errors;
+    engine::GameObject* gunTemplate = engine::DataLibrary::Get().GetTemplate("weapons/RevolverPierce", errors);
+    ASSERT_TRUE(gunTemplate) << (errors.empty() ? "" : errors.front());
+    engine::GameObject* gun = engine::Instantiate(gunTemplate, cam->transform());
+    gun->SetActive(true);
+    auto* rev = gun->GetComponent<game::Revolver>();
+    ASSERT_TRUE(world.StepUntil([&] { return rev->gunReady; }, 120));
+    world.Step();
+    rev->Shoot(1);
+    auto beams = LiveBeams();
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_TRUE(beams[0]->quickDraw);
+
+    world.StepSeconds(1);
+    rev->Shoot(1);
+    beams = LiveBeams();
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_FALSE(beams[0]->quickDraw);
 }
 
 }  // namespace
