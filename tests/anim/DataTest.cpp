@@ -5,6 +5,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/platform/Paths.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -57,7 +58,8 @@ TEST(AnimData, BadControllerFilesAreRefusedSayingWhereAndWhat) {
 
 TEST(AnimData, LevelDataLoadsControllersAndTheirClipFilesFromTheDataFolder) {
     TestWorld w;
-    const std::string dir = ::testing::TempDir() + "/animdata";
+    testing_support::TempDir scratch;
+    const std::string dir = scratch.path();
     std::filesystem::create_directories(dir + "/animators/clips");
     {
         std::ofstream clip(dir + "/animators/clips/Wave.json");
@@ -82,7 +84,6 @@ TEST(AnimData, LevelDataLoadsControllersAndTheirClipFilesFromTheDataFolder) {
     std::string error;
     EXPECT_EQ(AnimatorController::LoadFromFile(dir + "/animators/NoSuchFile.json", error), nullptr);
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AnimData, CurvesMoveChildrenAndFloatsBlendedByLayerWeight) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
@@ -10,7 +10,7 @@
 #include "support/TestWorld.h"
 
 using namespace engine;
-using data_tests::TempDir;
+using testing_support::TempDir;
 
 namespace {
 

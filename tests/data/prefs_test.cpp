@@ -8,12 +8,12 @@
 
 #include <cmath>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 
 using namespace engine;
-using data_tests::TempDir;
+using testing_support::TempDir;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Probes.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
@@ -12,6 +12,7 @@
 
 using namespace engine;
 using namespace data_tests;
+using testing_support::TempDir;
 using testing_support::TestWorld;
 
 namespace {

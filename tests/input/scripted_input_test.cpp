@@ -5,6 +5,7 @@
 #include <fstream>
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -179,7 +180,8 @@ TEST(ScriptedInput, BadScriptsAreRefusedWithWhereTheyWentWrong) {
 }
 
 TEST(ScriptedInput, LoadsFromAFile) {
-    std::string path = ::testing::TempDir() + "input_script_test.json";
+    testing_support::TempDir scratch;
+    std::string path = scratch / "input_script_test.json";
     {
         std::ofstream f(path);
         f << R"({ "steps": [ { "frame": 2, "press": "keyboard/LeftShift" } ] })";
@@ -189,7 +191,6 @@ TEST(ScriptedInput, LoadsFromAFile) {
     w.Step(2);
     EXPECT_TRUE(Keyboard::current()->WasPressedThisFrame(KeyCode::LeftShift));
     EXPECT_EQ(InputSystem::Get().script()->lastFrame(), 3);
-    std::remove(path.c_str());
 }
 
 TEST(InputDevices, ACodeFedPadCanBeMadeCurrentAtOnceAndCarryLargeStickValues) {

@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -20,8 +21,7 @@ namespace {
 class RenderAssets : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "render_assets";
-        fs::remove_all(root);
+        root = fs::path(scratch.path());
         fs::create_directories(root / "textures");
         DataLibrary::Get().SetRoot(root.string());
         // A 2×2 picture: red, green / blue, white (top row first in the file).
@@ -30,10 +30,10 @@ protected:
         img.rgba = {0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255};
         ASSERT_TRUE(img.SavePNG((root / "textures/check.png").string()));
     }
-    void TearDown() override { fs::remove_all(root); }
     void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
 
     TestWorld world;
+    testing_support::TempDir scratch;
     fs::path root;
 };
 

@@ -8,6 +8,7 @@
 #include <set>
 #include "engine/render/Material.h"
 #include "render/SampleScene.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -70,13 +71,13 @@ TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
     EXPECT_FALSE(Near(img.ColorAt(static_cast<int>(above.x), static_cast<int>(above.y)), SampleScene::kLineColor, 0.1f))
         << "and not beside it";
 
-    std::string path = ::testing::TempDir() + "sample_scene.png";
+    testing_support::TempDir scratch;
+    std::string path = scratch / "sample_scene.png";
     ASSERT_TRUE(RenderSystem::Get().SaveScreenshot(path));
     if (const char* keep = std::getenv("KEEP_SCREENSHOT")) RenderSystem::Get().SaveScreenshot(keep);
     PixelImage back = PixelImage::LoadPNG(path);
     ASSERT_EQ(back.width, img.width);
     EXPECT_EQ(back.rgba, img.rgba) << "the PNG holds the picture as drawn, bottom row last";
-    std::remove(path.c_str());
 
     // The box's face toward the camera: red, and brighter than the ambient light alone makes it.
     Vector2 face = ScreenOf(scene.camera, scene.box->transform()->position() + Vector3(0, 0, -1.0f));

@@ -16,6 +16,7 @@
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "render/SampleScene.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "weapons/GunControl.h"
 #include "weapons/Revolver.h"
@@ -134,10 +135,10 @@ TEST(SampleLevelRun, ThePictureShowsTheBeamAndTheStyleMeter) {
     ASSERT_FALSE(beams.empty());
     engine::PixelImage img;
     ASSERT_TRUE(engine::RenderSystem::Get().ReadScreen(img));
-    const std::string path = ::testing::TempDir() + "revolver_beam.png";
+    testing_support::TempDir scratch;
+    const std::string path = scratch / "revolver_beam.png";
     EXPECT_TRUE(engine::RenderSystem::Get().SaveScreenshot(path));
     if (const char* keep = std::getenv("KEEP_SCREENSHOT")) engine::RenderSystem::Get().SaveScreenshot(keep);
-    std::remove(path.c_str());
     EXPECT_TRUE(run.hud->styleHud->activeSelf());
     gl.Close();
 }

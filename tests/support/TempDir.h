@@ -1,11 +1,12 @@
-// A scratch folder for one test, removed with everything in it afterwards.
+// A scratch folder of its own for one test (tests run side by side in parallel), removed
+// with everything in it afterwards.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace data_tests {
+namespace testing_support {
 
 class TempDir {
 public:
@@ -39,4 +40,4 @@ private:
     std::string path_;
 };
 
-}  // namespace data_tests
+}  // namespace testing_support
