@@ -3,7 +3,7 @@
 #include "enemies/EnemyBody.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Style.h"
 #include "enemies/Zombie.h"

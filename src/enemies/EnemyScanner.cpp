@@ -1,7 +1,7 @@
 #include "enemies/EnemyScanner.h"
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/Zombie.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"

@@ -1,6 +1,6 @@
 #include "enemies/Gore.h"
 #include <vector>
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/scene/GameObject.h"
 
 namespace game::gore {

@@ -1,5 +1,5 @@
 #include "enemies/Services.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/core/Format.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"

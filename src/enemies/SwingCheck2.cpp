@@ -2,7 +2,7 @@
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/PlayerHits.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

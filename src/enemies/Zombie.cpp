@@ -5,7 +5,7 @@
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
 #include "enemies/GroundCheckEnemy.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Services.h"
 #include "enemies/Style.h"

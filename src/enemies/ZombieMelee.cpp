@@ -1,6 +1,6 @@
 #include "enemies/ZombieMelee.h"
 #include "enemies/EnemyIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/Services.h"
 #include "enemies/SwingCheck2.h"
 #include "enemies/Zombie.h"

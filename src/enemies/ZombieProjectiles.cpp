@@ -1,7 +1,7 @@
 #include "enemies/ZombieProjectiles.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/Services.h"
 #include "enemies/SwingCheck2.h"
 #include "enemies/Zombie.h"

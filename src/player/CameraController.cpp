@@ -9,7 +9,7 @@
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/AssistController.h"
 #include "player/CameraFrustumTargeter.h"
 #include "player/NewMovement.h"

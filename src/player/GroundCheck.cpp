@@ -4,7 +4,7 @@
 #include "engine/scene/World.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/NewMovement.h"
 #include "world/Names.h"
 

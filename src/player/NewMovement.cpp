@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/GroundCheck.h"
 #include "player/PlayerAnimations.h"
 #include "player/WallCheck.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/AssistController.h"
 #include "player/NewMovement.h"
 #include "progress/StatsManager.h"

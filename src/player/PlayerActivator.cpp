@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Schema.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "progress/StatsManager.h"

@@ -2,7 +2,7 @@
 #include "progress/GameProgressSaver.h"
 #include <algorithm>
 #include <iterator>
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"

@@ -6,7 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/NewMovement.h"
 #include "player/PlayerPosInfo.h"
 #include "player/WallCheck.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/ui/Text.h"
 #include "player/GroundCheck.h"
 #include "player/NewMovement.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "player/input/InputManager.h"
 #include "player/input/KeyCode.h"
 #include "player/input/NewInput.h"

@@ -1,6 +1,6 @@
 // The revolver: charges, the charged shot's wind-up, firing beams and the on-gun displays.
 #include "weapons/Revolver.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"

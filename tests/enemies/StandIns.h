@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Schema.h"
 

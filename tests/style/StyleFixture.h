@@ -3,7 +3,7 @@
 // "RoomManager" object to receive the style total (a stand-in until the real one exists).
 #pragma once
 #include <gtest/gtest.h>
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/scene/Schema.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"

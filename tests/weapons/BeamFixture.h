@@ -9,7 +9,7 @@
 #include <vector>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "enemies/Zombie.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"

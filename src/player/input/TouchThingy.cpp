@@ -1,7 +1,7 @@
 #include "player/input/TouchThingy.h"
 #include "engine/core/Log.h"
 #include "engine/input/Devices.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

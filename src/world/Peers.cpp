@@ -1,4 +1,4 @@
-#include "enemies/Peers.h"
+#include "world/Peers.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Registry.h"
 

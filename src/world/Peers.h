@@ -1,5 +1,5 @@
-// Reaching components of other subsystems by their registered type name, for the calls an
-// enemy makes into parts of the game whose classes may not be in the build: the lookups
+// Reaching components of other subsystems by their registered type name, for the calls a
+// component makes into parts of the game whose classes may not be in the build: the lookups
 // answer null (and the calls do nothing) until such a class registers itself, and take
 // effect from then on. A field is read only when its declared type is exactly V.
 #pragma once
