@@ -34,6 +34,22 @@ EnemyBody* BodyByName(const engine::GameObject* go, std::string_view type) {
     return dynamic_cast<EnemyBody*>(peers::On(go, type));
 }
 
+// Blowing an enemy apart: its limbs come loose into the gib container, and its heads and end
+// limbs take the blow that bursts them (burst(part) delivers it the way the body takes hits).
+template <class Burst>
+void BreakApart(const std::vector<engine::Ref<engine::GameObject>>& parts, engine::Transform* gibs, Burst&& burst) {
+    for (auto& ref : parts) {
+        engine::GameObject* part = ref.get();
+        if (!part) continue;
+        if (part->CompareTag("Limb")) {
+            ragdoll::DestroyJoint(part);
+            if (gibs) part->transform()->SetParent(gibs, true);
+        } else if (part->CompareTag("Head") || part->CompareTag("EndLimb")) {
+            burst(part);
+        }
+    }
+}
+
 
 }  // namespace
 
@@ -195,17 +211,10 @@ void EnemyIdentifier::Explode() {
             std::vector<engine::Ref<engine::GameObject>> parts;
             for (auto* t : z->GetComponentsInChildren<engine::Transform>(true))
                 if (t != transform()) parts.emplace_back(t->gameObject());
-            for (auto& ref : parts) {
-                engine::GameObject* part = ref.get();
-                if (!part) continue;
-                if (part->CompareTag("Limb")) {
-                    ragdoll::DestroyJoint(part);
-                    if (gibs) part->transform()->SetParent(gibs, true);
-                } else if (part->CompareTag("Head") || part->CompareTag("EndLimb")) {
-                    z->GetHurt(part, (transform()->position() - part->transform()->position()) * kExplodePartForce,
-                               kExplodeZombieDamage, 1);
-                }
-            }
+            BreakApart(parts, gibs, [&](engine::GameObject* part) {
+                z->GetHurt(part, (transform()->position() - part->transform()->position()) * kExplodePartForce,
+                           kExplodeZombieDamage, 1);
+            });
             // A zombie with no head or end limb to break still dies here, and counts once.
             if (!z->limp) z->GoLimp();
             dead = true;
@@ -219,17 +228,10 @@ void EnemyIdentifier::Explode() {
             std::vector<engine::Ref<engine::GameObject>> parts;
             for (auto* link : GetComponentsInChildren<EnemyIdentifierIdentifier>(true))
                 parts.emplace_back(link->gameObject());
-            for (auto& ref : parts) {
-                engine::GameObject* part = ref.get();
-                if (!part) continue;
-                if (part->CompareTag("Limb")) {
-                    ragdoll::DestroyJoint(part);
-                    if (gibs) part->transform()->SetParent(gibs, true);
-                } else if (part->CompareTag("Head") || part->CompareTag("EndLimb")) {
-                    body->GetHurt(part, (transform()->position() - part->transform()->position()) * kExplodePartForce,
-                                  kExplodeMachineDamage, 1, part->transform()->position());
-                }
-            }
+            BreakApart(parts, gibs, [&](engine::GameObject* part) {
+                body->GetHurt(part, (transform()->position() - part->transform()->position()) * kExplodePartForce,
+                              kExplodeMachineDamage, 1, part->transform()->position());
+            });
             dead = true;
             CloseDoor();
             return;
