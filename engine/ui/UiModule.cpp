@@ -82,39 +82,33 @@ void UiModule::FeedFromDevices() {
 
     const bool shift = input.leftShift || input.rightShift;
     bool control = false, alt = false;
+    // Each press and release of a key or button becomes one event with the modifiers held.
+    auto edges = [&](const ButtonControl& c, GuiEventType downType, GuiEventType upType, int keyCode, int button,
+                     Vector2 position) {
+        for (bool down : {true, false}) {
+            if (down ? !c.wasPressedThisFrame() : !c.wasReleasedThisFrame()) continue;
+            GuiEvent e;
+            e.type = down ? downType : upType;
+            e.keyCode = keyCode;
+            e.button = button;
+            e.shift = shift;
+            e.control = control;
+            e.alt = alt;
+            e.mousePosition = position;
+            input.guiEvents.push_back(e);
+        }
+    };
     if (Keyboard* k = is->keyboard()) {
         control = k->IsPressed(KeyCode::LeftControl) || k->IsPressed(KeyCode::RightControl);
         alt = k->IsPressed(KeyCode::LeftAlt) || k->IsPressed(KeyCode::RightAlt);
-        for (int code = 1; code < static_cast<int>(KeyCode::Mouse0); ++code) {
-            const ButtonControl& c = k->key(static_cast<KeyCode>(code));
-            for (bool down : {true, false}) {
-                if (down ? !c.wasPressedThisFrame() : !c.wasReleasedThisFrame()) continue;
-                GuiEvent e;
-                e.type = down ? GuiEventType::KeyDown : GuiEventType::KeyUp;
-                e.keyCode = code;
-                e.shift = shift;
-                e.control = control;
-                e.alt = alt;
-                e.mousePosition = input.mousePosition;
-                input.guiEvents.push_back(e);
-            }
-        }
+        for (int code = 1; code < static_cast<int>(KeyCode::Mouse0); ++code)
+            edges(k->key(static_cast<KeyCode>(code)), GuiEventType::KeyDown, GuiEventType::KeyUp, code, 0,
+                  input.mousePosition);
     }
     if (Mouse* m = is->mouse()) {
-        for (int b = 0; b < 5; ++b) {
-            const ButtonControl& c = m->button(static_cast<MouseButton>(b));
-            for (bool down : {true, false}) {
-                if (down ? !c.wasPressedThisFrame() : !c.wasReleasedThisFrame()) continue;
-                GuiEvent e;
-                e.type = down ? GuiEventType::MouseDown : GuiEventType::MouseUp;
-                e.button = b;
-                e.shift = shift;
-                e.control = control;
-                e.alt = alt;
-                e.mousePosition = m->position();
-                input.guiEvents.push_back(e);
-            }
-        }
+        for (int b = 0; b < 5; ++b)
+            edges(m->button(static_cast<MouseButton>(b)), GuiEventType::MouseDown, GuiEventType::MouseUp, 0, b,
+                  m->position());
         if (m->scroll().sqrMagnitude() > 0) {
             GuiEvent e;
             e.type = GuiEventType::ScrollWheel;
