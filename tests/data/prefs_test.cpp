@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPrefs,
                                            "[1, 2, 3]",                                     // not an object
                                            "{ \"format\": 2, \"int\": {} }",                // unknown format
                                            "{ \"format\": 1, \"int\": { \"Diff\": \"4\" } }",  // wrong kind
-                                           "{ \"format\": 1, \"int\": { \"Diff\": 4294967296 } }"));
+                                           "{ \"format\": 1, \"int\": { \"Diff\": 4294967296 } }",
+                                           "{ \"format\": 1, \"int\": { \"Diff\": 18446744073709551615 } }",
+                                           "{ \"format\": 1, \"float\": { \"MoSe\": 1e300 } }"));
 
 // The writing process is killed halfway through the file: the file size limit stops the
 // write partway and the kernel kills the process for it.

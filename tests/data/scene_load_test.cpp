@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\"p\"", "DataProbe.helth"}},
         BadScene{"wrong kind", R"({ "format": 1, "objects": [ { "id": "p", "components": [ { "type": "DataProbe", "health": "lots" } ] } ] })",
                  {"\"p\"", "DataProbe.health", "whole number"}},
+        BadScene{"number too large for a float", R"({ "format": 1, "objects": [ { "id": "p", "components": [ { "type": "DataProbe", "speed": 1e39, "offset": [0, 1e300, 0] } ] } ] })",
+                 {"\"p\"", "DataProbe.speed", "DataProbe.offset", "too large"}},
         BadScene{"fraction in a whole-number field", R"({ "format": 1, "objects": [ { "id": "p", "components": [ { "type": "DataProbe", "health": 2.5 } ] } ] })",
                  {"DataProbe.health"}},
         BadScene{"dangling reference", R"({ "format": 1, "objects": [ { "id": "p", "components": [ { "type": "DataProbe", "rooms": [ { "ref": "room9" } ] } ] } ] })",
