@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 using testing_support::TempDir;
@@ -123,6 +124,34 @@ TEST(Prefs, DeleteAllClearsEveryKeyInTheFileToo) {
     PrefsStore r;
     r.Open(path);
     EXPECT_EQ(r.GetInt("rev0", 0), 0);
+}
+
+// The game writes some keys every frame: the file is rewritten once per flush interval,
+// and what changed since the last write is saved when the engine stops.
+TEST(Prefs, TheRunningGameWritesBatchedChangesAndTheRestWhenItStops) {
+    TempDir dir;
+    std::string path = dir / "settings.json";
+    {
+        testing_support::TestWorld world;
+        Prefs::Open(path);
+        world.engine().GetModule<PrefsAutosave>();
+        int writes = 0;
+        std::string last;
+        for (int frame = 0; frame < 300; ++frame) {  // five seconds
+            Prefs::SetInt("frame", frame);
+            world.Step();
+            std::string now = dir.Read("settings.json");
+            if (now != last) ++writes;
+            last = now;
+        }
+        EXPECT_EQ(writes, 3);
+        Prefs::SetInt("Diff", 4);
+    }
+    PrefsStore r;
+    r.Open(path);
+    EXPECT_EQ(r.GetInt("frame", -1), 299);
+    EXPECT_EQ(r.GetInt("Diff", 2), 4);
+    Prefs::OpenInMemory();
 }
 
 class DamagedPrefs : public ::testing::TestWithParam<const char*> {};

@@ -209,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\"c\"", "set.DataProbe.hp"}},
         BadScene{"template path leaving the data folder", R"({ "format": 1, "objects": [ { "id": "c", "template": "../../etc/passwd" } ] })",
                  {"\"c\"", "not a template name"}},
+        BadScene{"asset path leaving the data folder", R"({ "format": 1, "objects": [ { "id": "p", "components": [ { "type": "DataProbe", "asset": "../probe.txt" } ] } ] })",
+                 {"\"p\"", "DataProbe.asset", "not a path under the data folder"}},
         BadScene{"duplicate id", R"({ "format": 1, "objects": [ { "id": "x" }, { "id": "x" } ] })", {"\"x\"", "id"}},
         BadScene{"layer out of range", R"({ "format": 1, "objects": [ { "id": "x", "layer": 40 } ] })", {"\"x\"", "layer"}},
         BadScene{"callback to a missing operation", R"({ "format": 1, "objects": [ { "id": "p", "components": [ { "type": "DataProbe", "onFire": [ { "ref": "p", "op": "Explode" } ] } ] } ] })",
