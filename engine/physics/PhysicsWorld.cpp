@@ -419,8 +419,10 @@ struct PhysicsImpl {
         rt.proxy.layers = 1u << (rt.layer & 31);
         o.setUserPointer(&rt.proxy);
         o.setWorldTransform(ShapeWorld(pose, rt.center));
-        // Static things sleep so that resting bodies stop testing against them.
-        o.setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // Static solids sleep so that resting bodies stop testing against them. Triggers stay
+        // awake: Bullet skips a pair when both sides sleep, and a blast or a zone must still
+        // meet (and see leave) a body that has come to rest.
+        o.setActivationState(body || rt.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
 

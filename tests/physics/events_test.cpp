@@ -113,6 +113,26 @@ TEST_F(PhysicsTest, AnExitFollowsEveryEnterWhateverEndsTheOverlap) {
     EXPECT_EQ(setups[2].zoneLog->enters, 2);
 }
 
+TEST_F(PhysicsTest, AStaticTriggerMeetsAndLetsGoOfABodyAtRest) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, 8);
+    auto* corpse = Sphere("Corpse", {0, 0.5f, 0}, 0.5f);
+    Rigidbody* rb = Body(corpse);
+    auto* corpseLog = corpse->gameObject()->AddComponent<Recorder>();
+    Steps(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    // A blast spawned on the resting body, then carried off it by its transform.
+    auto* blast = Sphere("Blast", {0, 0.5f, 0}, 2);
+    blast->SetTrigger(true);
+    auto* blastLog = blast->gameObject()->AddComponent<Recorder>();
+    Steps(2);
+    EXPECT_EQ(blastLog->Story(), "TriggerEnter:Corpse TriggerStay:Corpse");
+    blast->transform()->SetPosition({0, 0.5f, 20});
+    Steps(2);
+    EXPECT_EQ(blastLog->Story(), "TriggerEnter:Corpse TriggerStay:Corpse TriggerExit:Corpse");
+    EXPECT_EQ(corpseLog->enters, 2);  // the floor and the blast
+    EXPECT_EQ(corpseLog->exits, 1);   // the blast
+}
+
 TEST_F(PhysicsTest, CollisionsCarryContactsRelativeVelocityAndTheOtherSide) {
     auto* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, 8);
     auto* floorLog = floor->gameObject()->AddComponent<Recorder>();
