@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -216,8 +217,26 @@ struct PhysicsImpl {
         return true;
     }
 
-    // Drops the contact state of every pair the filters now refuse (and of every pair
-    // with a compound, whose children may be the ones refused), so they end this step.
+    // Whether the filters now refuse some collider pair between the two objects.
+    bool AnyPartRefused(const btCollisionObject* o0, const btCollisionObject* o1) const {
+        if (!ObjectsMayCollide(o0, o1)) return true;
+        PhysObj* a = ObjOf(o0);
+        PhysObj* b = ObjOf(o1);
+        if (!a || !b) return false;
+        auto parts = [](const PhysObj& p) {
+            return p.collider ? std::span<ColliderRt* const>(&p.collider, 1)
+                              : p.body ? std::span<ColliderRt* const>(p.body->solids) : std::span<ColliderRt* const>();
+        };
+        for (const ColliderRt* ca : parts(*a))
+            for (const ColliderRt* cb : parts(*b))
+                if (!CollidersMayCollide(*ca, *cb)) return true;
+        return false;
+    }
+
+    // Drops the contact state of every pair the filters now refuse, wholly or for some of a
+    // compound's parts, so they end this step. Their bodies wake: asleep, Bullet would leave
+    // a body resting on what it may no longer touch, and would not rebuild the contacts a
+    // compound keeps.
     void PurgeFilteredPairs() {
         btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
         btBroadphasePairArray& arr = cache->getOverlappingPairArray();
@@ -225,10 +244,10 @@ struct PhysicsImpl {
             btBroadphasePair& p = arr[i];
             auto* o0 = static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject);
             auto* o1 = static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject);
-            PhysObj* a = ObjOf(o0);
-            PhysObj* b = ObjOf(o1);
-            bool compound = (a && a->body && a->body->compound) || (b && b->body && b->body->compound);
-            if (compound || !ObjectsMayCollide(o0, o1)) cache->cleanOverlappingPair(p, &dispatcher);
+            if (!AnyPartRefused(o0, o1)) continue;
+            cache->cleanOverlappingPair(p, &dispatcher);
+            for (btCollisionObject* o : {o0, o1})
+                if (PhysObj* po = ObjOf(o); po && po->body && po->dynamic) o->activate(true);
         }
     }
 

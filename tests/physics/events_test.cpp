@@ -189,6 +189,37 @@ TEST_F(PhysicsTest, SwitchingTheLayerPairOffActsInTheSameStepAndBackOnRestoresIt
     (void)enemy;
 }
 
+TEST_F(PhysicsTest, SwitchingCollisionsOffDropsBodiesAtRestAndLeavesOtherRestingBodiesBe) {
+    auto* floor = Box("Floor", {0, -0.5f, 0}, {60, 1, 60}, 8);
+    auto* floorLog = floor->gameObject()->AddComponent<Recorder>();
+    Box("Enemy", {0, 2.5f, 0}, {4, 1, 4}, 12);
+    auto* glass = Box("Glass", {10, 2.5f, 0}, {4, 1, 4}, 8);
+    auto* player = Sphere("Player", {0, 3.5f, 0}, 0.5f, 2);
+    Rigidbody* onEnemy = Body(player);
+    auto* ball = Sphere("Ball", {10, 3.5f, 0}, 0.5f);
+    Rigidbody* onGlass = Body(ball);
+    // A body of two child boxes at rest on the floor, touching nothing that is switched.
+    GameObject* bench = world.Make("Bench", {20, 0.5f, 0});
+    Rigidbody* onFloor = bench->AddComponent<Rigidbody>();
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* leg = world.Make(x < 0 ? "LeftLeg" : "RightLeg");
+        leg->transform()->SetParent(bench->transform(), false);
+        leg->transform()->SetLocalPosition({x, 0, 0});
+        leg->AddComponent<BoxCollider>()->SetSize({0.5f, 1, 0.5f});
+    }
+    Steps(250);
+    for (Rigidbody* rb : {onEnemy, onGlass, onFloor}) ASSERT_TRUE(rb->IsSleeping()) << rb->gameObject()->name();
+    ASSERT_EQ(floorLog->enters, 2);
+
+    Physics::IgnoreLayerCollision(2, 12);
+    Physics::IgnoreCollision(*ball, *glass);
+    Steps(60);
+    EXPECT_LT(player->transform()->position().y, 1.0f);  // fell through to the floor
+    EXPECT_LT(ball->transform()->position().y, 1.0f);
+    EXPECT_EQ(floorLog->exits, 0);  // the bench's legs never left the floor
+    EXPECT_NEAR(bench->transform()->position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsTest, IgnoreCollisionLetsOneColliderPassAnother) {
     auto* glass = Box("Glass", {0, -0.5f, 0}, {4, 1, 4}, 8);
     Box("Floor", {0, -5.5f, 0}, {4, 1, 4}, 8);
