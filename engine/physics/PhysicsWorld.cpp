@@ -445,6 +445,12 @@ struct PhysicsImpl {
         world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
 
+    static bool IsWithin(const Transform& t, const Transform& root) {
+        for (const Transform* x = &t; x; x = x->parent())
+            if (x == &root) return true;
+        return false;
+    }
+
     static int DepthOf(const Transform* t) {
         int d = 0;
         for (; t->parent(); t = t->parent()) ++d;
@@ -744,7 +750,8 @@ struct PhysicsImpl {
             ColliderRt& c = *colliders[i];
             if (c.dirty || !c.shape) continue;
             Transform* t = c.owner->transform();
-            if (t->parent() != c.parent) {
+            if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
+                // Moved, or an object above it was moved out from under its body.
                 c.dirty = dirty = true;
                 continue;
             }
