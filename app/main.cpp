@@ -208,6 +208,12 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
         }
         window.SwapBuffers();
     }
+    // Closed, stopped or quit before the asked-for frame: the picture was never taken.
+    if (!o.screenshot.empty() && frame < o.frames) {
+        engine::Log::Error("no screenshot written: the game stopped after " + std::to_string(frame) + " of " +
+                           std::to_string(o.frames) + " frames");
+        failed = true;
+    }
     // The backend's GL objects and the sound device go while the window's SDL is up.
     engine::RenderSystem::Get().SetBackend(nullptr);
     e.GetModule<engine::AudioModule>().SetDevice(nullptr);

@@ -336,8 +336,10 @@ bool Animator::FireEvents(int layer, float from, float to, bool inclusiveFrom) {
     const float len = clip->length;
     int firstLoop = 0, lastLoop = 0;
     if (s.loop) {
-        firstLoop = static_cast<int>(std::floor(from / len));
-        lastLoop = static_cast<int>(std::floor(to / len));
+        // One loop more on each side: at a loop's start, time / length and the event's own
+        // time can round different ways, and the time test below is what decides.
+        firstLoop = std::max(0, static_cast<int>(std::floor(from / len)) - 1);
+        lastLoop = static_cast<int>(std::floor(to / len)) + 1;
         if (lastLoop - firstLoop > kMaxLoopsPerStep) firstLoop = lastLoop - kMaxLoopsPerStep;
     }
     Ref<Animator> self(this);

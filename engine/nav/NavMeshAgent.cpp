@@ -135,7 +135,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     hasDestination_ = false;
     requestPending_ = false;
     holding_ = false;
-    // The object goes where it was sent; the agent stands on the mesh below it.
+    // The object lands on the mesh point with the agent, so a body warped from the air stands on the floor.
     Vector3 onMesh = FromDt(nearest);
     transform()->SetPosition(onMesh);
     return nav->Place(*this, onMesh);

@@ -48,6 +48,14 @@ bool ReadJson(const AssetSource& src, json& out, std::string& error) {
     return true;
 }
 
+// True for an array of n numbers, so reading them cannot throw.
+bool IsNumbers(const json& v, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (auto& x : v)
+        if (!x.is_number()) return false;
+    return true;
+}
+
 bool ParseFilter(const json& j, Texture& t, std::string& error) {
     if (j.contains("filter")) {
         std::string f = j["filter"].is_string() ? j["filter"].get<std::string>() : "";
@@ -128,8 +136,12 @@ bool ParseProperty(Material& m, const std::string& name, const json& v, std::str
         m.SetColor(name, Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f));
     } else if (v.is_object() && v.contains("int") && v["int"].is_number_integer()) {
         m.SetInt(name, v["int"].get<int>());
-    } else if (v.is_object() && v.contains("vector") && v["vector"].is_array() && v["vector"].size() == 4) {
+    } else if (v.is_object() && v.contains("vector")) {
         const json& q = v["vector"];
+        if (!IsNumbers(q, 4)) {
+            error = "property \"" + name + "\": a vector is four numbers";
+            return false;
+        }
         m.SetVector(name, Vector4(q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()));
     } else if (v.is_string()) {
         auto t = Assets::Load<Texture>(v.get<std::string>());
@@ -212,15 +224,20 @@ std::shared_ptr<Sprite> LoadSprite(const AssetSource& src, std::string& error) {
     Rect rect;
     if (j.contains("rect")) {
         const json& r = j["rect"];
-        if (!r.is_array() || r.size() != 4) {
+        if (!IsNumbers(r, 4)) {
             error = "\"rect\" must be [x, y, width, height]";
             return nullptr;
         }
         rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
     }
     Vector2 pivot{0.5f, 0.5f};
-    if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2)
+    if (j.contains("pivot")) {
+        if (!IsNumbers(j["pivot"], 2)) {
+            error = "\"pivot\" must be [x, y]";
+            return nullptr;
+        }
         pivot = {j["pivot"][0].get<float>(), j["pivot"][1].get<float>()};
+    }
     float ppu = j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number() ? j["pixelsPerUnit"].get<float>() : 100;
     return Sprite::Create(t, rect, pivot, ppu);
 }

@@ -22,6 +22,9 @@ constexpr float kFallbackAdvance = 0.55f;
 constexpr float kFallbackAscent = 0.8f;
 constexpr float kFallbackDescent = -0.2f;
 
+// The font shipped in data/fonts; the same face from the system only when the data folder
+// lacks it (a trimmed install).
+constexpr const char* kShippedFont = "/fonts/DejaVuSans.ttf";
 const char* kSystemFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
@@ -78,7 +81,7 @@ std::shared_ptr<Font> Font::Default() {
 #ifdef GAME_DATA_DIR
     if (!dataDir) dataDir = GAME_DATA_DIR;
 #endif
-    if (dataDir) candidates.push_back(std::string(dataDir) + "/fonts/Default.ttf");
+    if (dataDir) candidates.push_back(std::string(dataDir) + kShippedFont);
     for (const char* s : kSystemFonts) candidates.emplace_back(s);
     for (const auto& c : candidates) {
         std::error_code ec;
@@ -87,7 +90,7 @@ std::shared_ptr<Font> Font::Default() {
     }
     if (!f) {
         static bool warned = false;
-        if (!warned) Log::Warning("no font file found (install fonts-dejavu-core); texts measure but do not draw");
+        if (!warned) Log::Warning("no font file found (data/fonts/DejaVuSans.ttf is missing); texts measure but do not draw");
         warned = true;
         f = std::make_shared<Font>();
     }

@@ -31,8 +31,8 @@ public:
     static std::shared_ptr<Font> FromBytes(std::vector<uint8_t> bytes, const std::string& where,
                                            std::string* error = nullptr);
     static std::shared_ptr<Font> Load(const std::string& filePath, std::string* error = nullptr);
-    // The game's text font: data/fonts/Default.ttf when shipped, else the system's DejaVu
-    // Sans; a measuring-only font when neither exists (logged once).
+    // The game's text font, DejaVu Sans shipped in data/fonts (the system's copy when that
+    // is missing); a measuring-only font when neither exists (logged once).
     static std::shared_ptr<Font> Default();
 
     bool rasterises() const;

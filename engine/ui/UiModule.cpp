@@ -55,6 +55,9 @@ void UiModule::FeedFromDevices() {
         input.mousePresent = false;
     }
     input.cursorLocked = Screen::cursorLockState() == CursorLockMode::Locked;
+    // A locked cursor sits at the centre of the view whatever mouse look did to the
+    // device's pointer, so a module that points with it anyway points where the crosshair is.
+    if (input.cursorLocked) input.mousePosition = screenSize * 0.5f;
 
     input.touches.clear();
     if (Touchscreen* ts = is->touchscreen())

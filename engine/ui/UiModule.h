@@ -37,8 +37,9 @@ struct UiInput {
     bool mouseHeld[3] = {false, false, false};
     bool mouseDown[3] = {false, false, false};  // went down this frame
     bool mouseUp[3] = {false, false, false};    // went up this frame
-    // Locked to the centre for mouse look: the pointer-and-keyboard module then leaves the
-    // pointer alone (a module that wants it anyway unlocks around its work).
+    // Locked to the centre for mouse look (mousePosition is then the screen's centre): the
+    // pointer-and-keyboard module then leaves the pointer alone (a module that wants it
+    // anyway clears this around its work).
     bool cursorLocked = false;
     // Touches this frame.
     std::vector<UiTouch> touches;

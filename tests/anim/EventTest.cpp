@@ -88,6 +88,21 @@ TEST(AnimEvents, LoopingClipsFireOncePerLoopEvenWithLongFrames) {
     }
 }
 
+TEST(AnimEvents, AnEventAtALoopsStartFiresOnEveryLoopWhereverTheFrameFalls) {
+    // At 60 frames a second, one of this short clip's loop starts lands where the clip time
+    // and the loop count round different ways.
+    TestWorld w;
+    GameObject* go = w.Make("Walker");
+    auto* log = go->AddComponent<animtest::EventLog>();
+    go->AddComponent<Animator>()->controller = animtest::Controller(R"({
+      "clips": [ { "name": "Step", "length": 0.09, "events": [ { "time": 0, "function": "Hit" } ] } ],
+      "layers": [ { "states": [ { "name": "Walk", "clip": "Step", "loop": true } ] } ] })");
+    const int frames = 700;
+    w.Step(frames);
+    const int loopsStarted = static_cast<int>(frames * TestWorld::kFrame / 0.09f) + 1;
+    EXPECT_EQ(log->Count("Hit"), loopsStarted);
+}
+
 TEST(AnimEvents, PlayFromANormalisedTimeSkipsTheEventsBeforeIt) {
     Rig r;
     r.anim->Play("Attack", 0, 0.4f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include "engine/core/Format.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -109,4 +110,18 @@ TEST(Formatting, IsEnUsWhateverTheProcessLocale) {
     EXPECT_FLOAT_EQ(f, 2.75f);
     EXPECT_FALSE(Format::ParseFloat("2,75", f));
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(SmoothDamp, SettlesOnTheTargetAndSurvivesAPausedFrame) {
+    float v = 0, x = 0;
+    for (int i = 0; i < 300; ++i) x = Mathf::SmoothDamp(x, 10, v, 0.3f, 1.0f / 60.0f);
+    EXPECT_NEAR(x, 10, 1e-3f);
+    // At rest on the target with the clock stopped (time scale 0), then running again.
+    float rest = 0;
+    EXPECT_FLOAT_EQ(Mathf::SmoothDamp(5, 5, rest, 0.3f, 0.0f), 5);
+    EXPECT_FALSE(std::isnan(rest));
+    EXPECT_FLOAT_EQ(Mathf::SmoothDamp(5, 5, rest, 0.3f, 1.0f / 60.0f), 5);
+    float moved = Mathf::SmoothDamp(5, 6, rest, 0.3f, 1.0f / 60.0f);
+    EXPECT_GT(moved, 5);
+    EXPECT_LT(moved, 6);
 }

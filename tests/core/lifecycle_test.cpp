@@ -272,3 +272,39 @@ TEST_F(Lifecycle, FieldsCanBeReadByNameWithTheirType) {
     EXPECT_EQ(RefFieldOf(r, "peer"), nullptr);
     EXPECT_EQ(RefFieldOf(r, "counter"), nullptr);
 }
+
+namespace {
+// Removes only itself, at once, from inside a hook.
+class Vanisher : public Behaviour {
+public:
+    bool inAwake = true;
+    void Awake() override {
+        if (inAwake) DestroyImmediate(this);
+    }
+    void OnDisable() override {
+        if (!inAwake) DestroyImmediate(this);
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, AComponentRemovingItselfInAHookLeavesTheNextOneItsTurn) {
+    GameObject* go = world.Make("waking");
+    go->SetActive(false);
+    go->AddComponent<Vanisher>();
+    Add(go, "next");
+    go->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"next.Awake", "next.OnEnable"}));
+
+    GameObject* other = world.Make("sleeping");
+    other->SetActive(false);
+    other->AddComponent<Vanisher>()->inAwake = false;
+    Add(other, "after");
+    other->SetActive(true);
+    world.Step();
+    calls.clear();
+    other->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"after.OnDisable"}));
+    calls.clear();
+    world.Step();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "after.Update"), 0) << "an inactive object gets no Update";
+}

@@ -83,6 +83,9 @@ TEST_F(RenderAssets, BadAssetsFailWithTheReason) {
     Write("bad_tex.json", R"({ "properties": { "_MainTex": "textures/none.png" } })");
     Write("textures/bad_target.json", R"({ "width": 0, "height": 10 })");
     Write("textures/broken.png", "not a picture");
+    Write("bad_vector.json", R"({ "properties": { "_Offset": { "vector": [1, "up", 3, 4] } } })");
+    Write("bad_rect.json", R"({ "texture": "textures/check.png", "rect": [0, 0, "wide", 2] })");
+    Write("bad_pivot.json", R"({ "texture": "textures/check.png", "pivot": ["middle", 0.5] })");
     struct Case { const char* type; const char* path; const char* reason; };
     const Case cases[] = {
         {Material::kAssetType, "bad_shader.json", "unknown shader \"Glowing\""},
@@ -92,6 +95,9 @@ TEST_F(RenderAssets, BadAssetsFailWithTheReason) {
         {RenderTexture::kAssetType, "textures/bad_target.json", "\"width\" must be a whole number of at least 1"},
         {Texture::kAssetType, "textures/broken.png", "not a readable PNG picture"},
         {Mesh::kAssetType, "builtin/Teapot", "there is no built-in mesh of that name"},
+        {Material::kAssetType, "bad_vector.json", "property \"_Offset\": a vector is four numbers"},
+        {Sprite::kAssetType, "bad_rect.json", "\"rect\" must be [x, y, width, height]"},
+        {Sprite::kAssetType, "bad_pivot.json", "\"pivot\" must be [x, y]"},
     };
     for (const Case& c : cases) {
         LogCapture log;

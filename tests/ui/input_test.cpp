@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -41,6 +42,31 @@ T* Element(TestWorld& w, Component* parent, const char* name, Rect r) {
     rt->sizeDelta = r.size();
     return go->AddComponent<T>();
 }
+
+// A module that points with the mouse while the cursor is locked for mouse look, as the
+// game's first-person module does: it unlocks around the three pointer steps.
+class CrosshairModule : public PointerKeyboardInputModule {
+protected:
+    // Unlocked for as long as it lives.
+    struct Unlock {
+        UiInput& in;
+        bool saved = in.cursorLocked;
+        explicit Unlock(UiInput& i) : in(i) { in.cursorLocked = false; }
+        ~Unlock() { in.cursorLocked = saved; }
+    };
+    PointerEventData& GetMousePointerEventData(int id) override {
+        Unlock u(input());
+        return PointerKeyboardInputModule::GetMousePointerEventData(id);
+    }
+    void ProcessMove(PointerEventData& e) override {
+        Unlock u(input());
+        PointerKeyboardInputModule::ProcessMove(e);
+    }
+    void ProcessDrag(PointerEventData& e) override {
+        Unlock u(input());
+        PointerKeyboardInputModule::ProcessDrag(e);
+    }
+};
 
 }  // namespace
 
@@ -196,4 +222,40 @@ TEST(RectLayout, AnchorsPivotScaleAndTheScaler) {
     icon->CanvasRect(&z);
     EXPECT_TRUE(canvas->BehindView(z));
     EXPECT_FALSE(canvas->BehindView(45));
+}
+
+TEST(DeviceInput, ALockedCursorPointsAtTheCentreOfTheScreen) {
+    struct Case {
+        const char* what;
+        bool crosshairModule, locked;
+        int centreClicks, cornerClicks;
+    };
+    const Case cases[] = {
+        {"free cursor", false, false, 0, 1},
+        {"locked, standard module: points at nothing", false, true, 0, 0},
+        {"locked, unlocking module: the centre, not where mouse look left the mouse", true, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        TestWorld w;
+        GameObject* es = w.Make("EventSystem");
+        es->AddComponent<EventSystem>();
+        if (c.crosshairModule) es->AddComponent<CrosshairModule>();
+        else es->AddComponent<PointerKeyboardInputModule>();
+        auto* canvas = w.Make("Shop")->AddComponent<Canvas>();
+        const Vector2 centre = w.engine().GetModule<UiModule>().screenSize * 0.5f;
+        auto* middle = Element<Button>(w, canvas, "Buy", {centre.x - 50, centre.y - 25, 100, 50});
+        Element<Image>(w, middle, "Background", {0, 0, 100, 50});
+        auto* corner = Element<Button>(w, canvas, "Back", {100, 100, 100, 50});
+        Element<Image>(w, corner, "Background", {0, 0, 100, 50});
+        int centreClicks = 0, cornerClicks = 0;
+        middle->AddListener([&] { ++centreClicks; });
+        corner->AddListener([&] { ++cornerClicks; });
+        Screen::SetCursorLockState(c.locked ? CursorLockMode::Locked : CursorLockMode::None);
+        Script(R"({ "frame": 1, "mouse": { "position": [120, 120] } },
+                  { "frame": 2, "hold": "mouse/left", "frames": 1 })");
+        w.Step(4);
+        Screen::SetCursorLockState(CursorLockMode::None);
+        EXPECT_EQ(centreClicks, c.centreClicks) << c.what;
+        EXPECT_EQ(cornerClicks, c.cornerClicks) << c.what;
+    }
 }

@@ -89,3 +89,12 @@ TEST(RichText, TextComponentFollowsItsOwnStyleAndSwitch) {
     t->supportRichText = false;  // markup off: the tags are the text
     EXPECT_EQ(t->plainText(), "<color=red>+100</color> STYLE");
 }
+
+TEST(Fonts, TextsDrawWithTheFontShippedWithTheGame) {
+    // Not a system font: a machine without any still draws every text the same.
+    auto f = Font::Default();
+    EXPECT_TRUE(f->rasterises());
+    const std::string shipped = std::string(GAME_DATA_DIR) + "/fonts/DejaVuSans.ttf";
+    EXPECT_EQ(f->path, shipped);
+    EXPECT_GT(f->GetGlyph('A', 32).width, 0);
+}

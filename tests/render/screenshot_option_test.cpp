@@ -1,0 +1,115 @@
+// `game --screenshot FILE --frames N` as a player or a script runs it: the built game opens
+// its window on the sample level, writes the picture of frame N and exits with success; a
+// run stopped before frame N writes nothing and says so in its exit status.
+// Needs a display (xvfb-run gives one); skipped where there is none.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+#include "engine/render/Texture.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game is built beside the test programs.
+std::string GamePath() { return (fs::read_symlink("/proc/self/exe").parent_path() / "game").string(); }
+
+struct GameRun {
+    pid_t pid = -1;
+    int err = -1;  // read end of the game's standard error
+    std::string log;
+
+    bool Start(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        std::vector<char*> argv;
+        std::string game = GamePath();
+        argv.push_back(game.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&pid, game.c_str(), &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        err = fds[0];
+        return rc == 0;
+    }
+    // Reads the log until it holds text (or the game closes it).
+    bool ReadUntil(const std::string& text) {
+        char buf[4096];
+        while (log.find(text) == std::string::npos) {
+            ssize_t n = read(err, buf, sizeof buf);
+            if (n <= 0) return false;
+            log.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    // The exit status, or -1 when it did not exit normally.
+    int Wait() {
+        ReadUntil("\x01never");  // drain to the end so the game never blocks on a full pipe
+        close(err);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+class ScreenshotOption : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display here; run under xvfb-run";
+        if (!fs::exists(GamePath())) GTEST_SKIP() << "the game is not built beside the tests";
+    }
+    std::vector<std::string> Args(const std::string& shot, const char* frames) {
+        return {"--user-dir", scratch / "user", "--seed", "1", "--screenshot", shot, "--frames", frames};
+    }
+    testing_support::TempDir scratch;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotOption, WritesThePictureOfTheAskedFrameAndSucceeds) {
+    std::string shot = scratch / "shot.png";
+    GameRun run;
+    ASSERT_TRUE(run.Start(Args(shot, "10")));
+    EXPECT_EQ(run.Wait(), 0) << run.log;
+    EXPECT_NE(run.log.find("screenshot written to " + shot), std::string::npos) << run.log;
+    engine::PixelImage img = engine::PixelImage::LoadPNG(shot);
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 720);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < img.height; y += 9)
+        for (int x = 0; x < img.width; x += 9) {
+            const uint8_t* p = img.At(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 20u) << "the level is drawn, not a blank window";
+}
+
+TEST_F(ScreenshotOption, StoppedBeforeTheFrameItFailsAndWritesNothing) {
+    std::string shot = scratch / "never.png";
+    GameRun run;
+    ASSERT_TRUE(run.Start(Args(shot, "1000000000")));
+    ASSERT_TRUE(run.ReadUntil("running \"")) << run.log;
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(run.Wait(), 1) << run.log;
+    EXPECT_NE(run.log.find("no screenshot written"), std::string::npos) << run.log;
+    EXPECT_FALSE(fs::exists(shot));
+}
