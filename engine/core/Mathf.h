@@ -86,9 +86,11 @@ struct Mathf {
         float temp = (velocity + omega * change) * deltaTime;
         velocity = (velocity - omega * temp) * e;
         float out = target + (change + temp) * e;
+        // Past the target: stop on it. The velocity is zero then; dividing the zero step by
+        // the frame time would give NaN on a paused frame and poison every later call.
         if ((original - current > 0.0f) == (out > original)) {
             out = original;
-            velocity = (out - original) / deltaTime;
+            velocity = 0.0f;
         }
         return out;
     }

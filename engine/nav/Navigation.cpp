@@ -378,8 +378,11 @@ bool Navigation::Build(const NavMeshTriangles& geometry, const NavMeshBuildSetti
     m.crowdOwners.assign(kCrowdMaxAgents, nullptr);
 
     m.SyncObstacles();
+    // An agent crossing a link is outside the crowd and rejoins it at the link's far end;
+    // placing it now as well would leave a second, motionless agent in its place.
     for (auto& r : m.agents)
-        if (NavMeshAgent* a = r.get(); a && a->isActiveAndEnabled()) m.Place(*a, a->transform()->position());
+        if (NavMeshAgent* a = r.get(); a && a->isActiveAndEnabled() && a->linkPhase_ == NavMeshAgent::LinkPhase::None)
+            m.Place(*a, a->transform()->position());
 
     m.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ++m.builds;

@@ -18,9 +18,14 @@ void CallbackList::Invoke() const {
                 go->SetActive(b ? *b : (i ? *i != 0 : true));
                 continue;
             }
+            // The components as they stand now: an operation may add or remove some, which
+            // would move the list under a loop over it.
+            std::vector<Ref<Component>> receivers;
+            for (auto& comp : go->components()) receivers.emplace_back(comp.get());
             bool answered = false;
-            for (auto& comp : go->components())
-                if (!comp->pendingDestroy() && comp->CallOp(c.op, c.arg)) answered = true;
+            for (auto& r : receivers)
+                if (Component* comp = r.get(); comp && !comp->pendingDestroy() && comp->CallOp(c.op, c.arg))
+                    answered = true;
             if (!answered) Log::Warning("callback \"" + c.op + "\" found no operation on \"" + go->name() + "\"");
         } else if (auto* comp = dynamic_cast<Component*>(target)) {
             if (!comp->CallOp(c.op, c.arg))

@@ -167,11 +167,21 @@ void Engine::RegisterComponent(Component& c) {
     }
 }
 
+// The behaviours of an object as they stand before its hooks run: a hook may remove its
+// own component at once, which must not cost the next one its turn. Components added by a
+// hook wake by themselves as they register.
+static std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& go) {
+    std::vector<Ref<Behaviour>> out;
+    for (auto& c : go.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+    return out;
+}
+
 void Engine::ActivateObject(GameObject& go) {
-    // Index loop: Awake may add components, or destroy the whole object.
-    for (size_t i = 0; go.alive() && i < go.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
-        if (!b || !go.activeInHierarchy() || !b->alive()) continue;
+    for (auto& ref : BehavioursOf(go)) {
+        if (!go.alive()) break;
+        Behaviour* b = ref.get();
+        if (!b || !go.activeInHierarchy()) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
             if (b->hooks_ & kHookAwake) b->Awake();
@@ -189,8 +199,9 @@ void Engine::ActivateObject(GameObject& go) {
 }
 
 void Engine::DeactivateObject(GameObject& go) {
-    for (size_t i = 0; go.alive() && i < go.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+    for (auto& ref : BehavioursOf(go)) {
+        if (!go.alive()) break;
+        Behaviour* b = ref.get();
         if (!b) continue;
         StopRoutines(*b);
         if (b->enabledState_) {

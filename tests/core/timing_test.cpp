@@ -137,6 +137,25 @@ TEST(Routines, ScaledWaitsFreezeWithTimeRealWaitsDoNot) {
     EXPECT_GT(t->scaledDoneAt, 0);
 }
 
+TEST(Routines, ScaledWaitsStretchWithTheTimeScaleRealWaitsKeepTheirLength) {
+    // A 0.3 s wait of each kind, started at each scale; how long it takes in real seconds.
+    struct Case { float scale; float scaledTakes; };  // negative: never ends
+    const Case cases[] = {{1.0f, 0.3f}, {0.15f, 2.0f}, {0.0f, -1.0f}};
+    for (const auto& c : cases) {
+        TestWorld world;
+        auto* t = world.MakeWith<Timer>();
+        world.Step(1, kDt);
+        Time::timeScale = c.scale;
+        const float start = Time::unscaledTime;
+        t->StartCoroutine(t->WaitScaled(0.3f));
+        t->StartCoroutine(t->WaitReal(0.3f));
+        world.StepSeconds(3.0f, kDt);
+        EXPECT_NEAR(t->realDoneAt - start, 0.3f, kDt + 1e-3f) << "scale " << c.scale;
+        if (c.scaledTakes < 0) EXPECT_LT(t->scaledDoneAt, 0) << "scale " << c.scale;
+        else EXPECT_NEAR(t->scaledDoneAt - start, c.scaledTakes, kDt + 1e-3f) << "scale " << c.scale;
+    }
+}
+
 TEST(Routines, StopWithTheirObjectAndNestedRoutinesResumeTheirParent) {
     TestWorld world;
     auto* t = world.MakeWith<Timer>();
@@ -178,4 +197,21 @@ TEST(FixedSteps, FollowTheScaledClockAtTheSetStep) {
     world.Step(1, 2.0f);
     EXPECT_NEAR(t->fixedSteps, 17, 1);
     EXPECT_FLOAT_EQ(Time::deltaTime, 1.0f / 3.0f);
+}
+
+TEST(Clock, CountsFramesAndScaledUnscaledAndLevelTime) {
+    TestWorld world;
+    world.Step(4, kDt);
+    Time::timeScale = 0.5f;
+    world.Step(4, kDt);
+    EXPECT_EQ(Time::frameCount, 8);
+    EXPECT_NEAR(Time::unscaledTime, 0.4f, 1e-5f);
+    EXPECT_NEAR(Time::time, 0.3f, 1e-5f);
+    EXPECT_NEAR(Time::deltaTime, 0.025f, 1e-6f);
+    EXPECT_NEAR(Time::unscaledDeltaTime, kDt, 1e-6f);
+    // A new level restarts its own clock; the others run on.
+    ASSERT_NE(world.LoadScene(R"({ "format": 1, "objects": [] })", "Next"), nullptr);
+    world.Step(2, kDt);
+    EXPECT_NEAR(Time::timeSinceLevelLoad, 0.05f, 1e-5f);
+    EXPECT_NEAR(Time::time, 0.35f, 1e-5f);
 }

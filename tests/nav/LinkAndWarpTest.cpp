@@ -77,6 +77,31 @@ TEST(NavLinks, WithoutAutoTraversalTheAgentWaitsOnTheLinkUntilGameCodeCompletesI
     EXPECT_TRUE(w.StepUntil([&] { return Near(agent, {0, 0, 6}); }, 600)) << "and walks on to its destination";
 }
 
+TEST(NavLinks, ARebuildWhileAnAgentCrossesALinkLeavesNothingStandingAtTheJump) {
+    TestWorld w;
+    ASSERT_TRUE(Navigation::Get().Build(navtest::PlatformsWithGap()));
+    PlaceJump(w);
+    auto* jumper = w.MakeWith<NavMeshAgent>("Jumper", {0, 0, -6});
+    jumper->speed = 4;
+    w.Step();
+    ASSERT_TRUE(jumper->SetDestination({0, 0, 6}));
+    ASSERT_TRUE(w.StepUntil([&] { return jumper->isOnOffMeshLink(); }, 600));
+    const Vector3 jumpedFrom = jumper->transform()->position();
+    ASSERT_TRUE(Navigation::Get().Rebuild());
+    EXPECT_TRUE(w.StepUntil([&] { return Near(jumper, {0, 0, 6}); }, 600));
+
+    // A walker crossing the spot where the jump began keeps to its line: nobody is left there.
+    auto* walker = w.MakeWith<NavMeshAgent>("Walker", {-4, 0, jumpedFrom.z});
+    walker->speed = 3;
+    ASSERT_TRUE(walker->SetDestination({4, 0, jumpedFrom.z}));
+    float swerve = 0;
+    EXPECT_TRUE(w.StepUntil([&] {
+        swerve = std::max(swerve, std::fabs(walker->transform()->position().z - jumpedFrom.z));
+        return Near(walker, {4, 0, jumpedFrom.z});
+    }, 600));
+    EXPECT_LT(swerve, 0.5f);
+}
+
 TEST(NavWarp, WarpPlacesTheAgentOnTheMeshAndClearsItsPath) {
     TestWorld w;
     ASSERT_TRUE(Navigation::Get().Build(navtest::Floor()));
