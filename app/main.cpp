@@ -226,6 +226,14 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
 
 }  // namespace
 
+// Debug builds check for leaks at exit. Once a window has been open, the display and GL
+// driver libraries keep allocations for the life of the program; without these the debug
+// game exits with failure after every windowed run. The same list as tools/lsan.supp, which
+// the tests read; release builds never call this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (int rc = ParseOptions(argc, argv, o); rc != 0) return rc == 1 ? 0 : 2;
