@@ -171,7 +171,10 @@ void UiModule::SetOpenDropdown(Dropdown* d) {
 void UiModule::LateFrame() {
     RenderSystem* rs = RenderSystem::Find();
     if (rs) screenSize = {static_cast<float>(rs->screenWidth()), static_cast<float>(rs->screenHeight())};
-    for (Canvas* c : SortedCanvases()) c->UpdateRootRect(screenSize);
+    // Nested canvases too: one moved under another since last frame stops being a root
+    // and lays out inside its new parent.
+    for (const auto& r : canvases_)
+        if (auto* c = static_cast<Canvas*>(r.get()); c && c->isActiveAndEnabled()) c->UpdateRootRect(screenSize);
     if (EventSystem* es = EventSystem::current()) es->Tick();
     for (Selectable* s : Selectable::allSelectables()) s->ApplyTransition();
     RunGuiPass();

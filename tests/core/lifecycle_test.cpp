@@ -308,3 +308,44 @@ TEST_F(Lifecycle, AComponentRemovingItselfInAHookLeavesTheNextOneItsTurn) {
     world.Step();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "after.Update"), 0) << "an inactive object gets no Update";
 }
+
+TEST_F(Lifecycle, InstantiatePlacesTheCopyAtAPoseOrUnderAParent) {
+    GameObject* original = world.Make("Crate", {1, 0, 0});
+    original->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    GameObject* shelf = world.Make("Shelf", {0, 5, 0});
+
+    GameObject* atPose = Instantiate(original, Vector3{0, 0, 3}, Quaternion::identity());
+    EXPECT_TRUE(atPose->transform()->position() == Vector3(0, 0, 3));
+    EXPECT_TRUE(atPose->transform()->rotation() == Quaternion::identity());
+
+    // Under a parent the original's pose is taken as local to it, or kept in the world.
+    struct Case { bool worldStays; Vector3 position; };
+    const Case cases[] = {{false, {1, 5, 0}}, {true, {1, 0, 0}}};
+    for (const auto& c : cases) {
+        GameObject* copy = Instantiate(original, shelf->transform(), c.worldStays);
+        EXPECT_EQ(copy->transform()->parent(), shelf->transform());
+        EXPECT_TRUE(copy->transform()->position() == c.position) << "world stays " << c.worldStays;
+        EXPECT_TRUE(copy->transform()->rotation() == Quaternion::Euler(0, 90, 0));
+    }
+    GameObject* posed = Instantiate(original, Vector3{2, 2, 2}, Quaternion::identity(), shelf->transform());
+    EXPECT_EQ(posed->transform()->parent(), shelf->transform());
+    EXPECT_TRUE(posed->transform()->position() == Vector3(2, 2, 2));
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObjectAndTheOthers) {
+    GameObject* go = world.Make("pair");
+    Ref<Recorder> first(Add(go, "first"));
+    Ref<Recorder> second(Add(go, "second"));
+    world.Step();
+    calls.clear();
+    Destroy(first.get());
+    EXPECT_TRUE(first) << "still there until the frame ends";
+    world.Step();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(go->GetComponents<Recorder>().size(), 1u);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "first.OnDisable"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "first.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.Update"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.OnDisable"), 0);
+}

@@ -259,3 +259,23 @@ TEST(DeviceInput, ALockedCursorPointsAtTheCentreOfTheScreen) {
         EXPECT_EQ(cornerClicks, c.cornerClicks) << c.what;
     }
 }
+
+TEST(RectLayout, ACanvasMovedUnderAnotherLaysOutInsideItAndBackOnTheScreen) {
+    TestWorld w;
+    auto* outer = w.Make("HUD")->AddComponent<Canvas>();
+    auto* inner = w.Make("GunCanvas")->AddComponent<Canvas>();
+    auto* rt = inner->GetComponent<RectTransform>();
+    rt->anchorMin = {0.5f, 0};
+    rt->anchorMax = {1, 1};  // the right half of whatever holds it
+    rt->sizeDelta = {0, 0};
+    w.Step();
+    const Vector2 screen = w.engine().GetModule<UiModule>().screenSize;
+    EXPECT_EQ(rt->CanvasRect(), Rect(0, 0, screen.x, screen.y));  // a root canvas covers the screen
+
+    inner->transform()->SetParent(outer->transform(), false);
+    w.Step();
+    EXPECT_EQ(rt->CanvasRect(), Rect(screen.x / 2, 0, screen.x / 2, screen.y));
+    inner->transform()->SetParent(nullptr, false);
+    w.Step();
+    EXPECT_EQ(rt->CanvasRect(), Rect(0, 0, screen.x, screen.y));
+}
