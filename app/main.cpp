@@ -17,6 +17,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -29,7 +30,8 @@ namespace {
 // The scene a plain start opens; the sample level until the menus exist.
 constexpr const char* kStartScene = "Level 0-1";
 // Headless runs step a fixed frame time so that every run of the same input is the same.
-constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+constexpr int kHeadlessFps = 60;
+constexpr float kHeadlessFrameSeconds = 1.0f / kHeadlessFps;
 // Seed of headless runs that name none, for the same reason.
 constexpr uint64_t kHeadlessSeed = 1;
 
@@ -136,19 +138,15 @@ bool ShouldStop(engine::Engine& e, long long frame, const Options& o) {
 // The headless loop: fixed frame time; held to real time (or the frame cap) when it runs
 // until stopped, as fast as it can when a frame count is given.
 long long RunHeadless(engine::Engine& e, const Options& o) {
-    using Clock = std::chrono::steady_clock;
     const bool paced = o.frames < 0;
-    const int fps = engine::Screen::targetFrameRate() > 0 ? engine::Screen::targetFrameRate() : 60;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    auto next = Clock::now();
+    engine::FramePacer pacer;
     long long frame = 0;
     while (!ShouldStop(e, frame, o)) {
         e.Frame(kHeadlessFrameSeconds);
         ++frame;
-        if (paced) {
-            next += period;
-            std::this_thread::sleep_until(next);
-        }
+        // Read every frame: the options may change the cap while the game runs.
+        if (paced) std::this_thread::sleep_until(pacer.Next(engine::FramePacer::Clock::now(),
+                                                            engine::FramePacer::PeriodSeconds(false, kHeadlessFps)));
     }
     return frame;
 }
@@ -178,6 +176,7 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     // Mouse look needs the cursor held in the window; scripted runs leave it alone.
     if (!fixedStep) window.SetMouseCaptured(true);
     auto last = Clock::now();
+    engine::FramePacer pacer;
     long long frame = 0;
     while (!ShouldStop(e, frame, o)) {
         if (!window.PumpEvents()) break;
@@ -207,6 +206,10 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
             else failed = true;
         }
         window.SwapBuffers();
+        // With vertical sync off, the options' frame cap holds the loop; fixed-step runs go flat out.
+        if (!fixedStep)
+            std::this_thread::sleep_until(
+                pacer.Next(Clock::now(), engine::FramePacer::PeriodSeconds(engine::Screen::vSyncCount() > 0, 0)));
     }
     // Closed, stopped or quit before the asked-for frame: the picture was never taken.
     if (!o.screenshot.empty() && frame < o.frames) {
@@ -222,6 +225,14 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
 }
 
 }  // namespace
+
+// Debug builds check for leaks at exit. Once a window has been open, the display and GL
+// driver libraries keep allocations for the life of the program; without these the debug
+// game exits with failure after every windowed run. The same list as tools/lsan.supp, which
+// the tests read; release builds never call this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+}
 
 int main(int argc, char** argv) {
     Options o;

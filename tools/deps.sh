@@ -9,7 +9,7 @@ packages=(
   libzip-dev libstb-dev libgl-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
-  fonts-dejavu-core
+  fonts-dejavu-core locales
 )
 
 missing=()

@@ -89,7 +89,7 @@ bool ReadFile(const std::string& file, std::string& text, std::string& error) {
 bool Parse(const std::string& text, const std::string& source, nlohmann::json& out, std::string& error) {
     try {
         out = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large to hold
         error = source + ": not valid JSON (" + e.what() + ")";
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/data/SceneBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
@@ -37,6 +38,21 @@ std::string KindName(const json& v) {
     }
 }
 
+// A number beyond what a float holds would silently become infinity in the level.
+bool ReadFloat(const json& v, float& out, std::string& error) {
+    if (!v.is_number()) {
+        error = "expected a number, got " + KindName(v);
+        return false;
+    }
+    double d = v.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) {
+        error = "the number " + v.dump() + " is too large for a 32-bit number";
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadNumbers(const json& v, size_t minCount, size_t maxCount, float* out, std::string& error) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
         error = "expected a list of " +
@@ -45,11 +61,10 @@ bool ReadNumbers(const json& v, size_t minCount, size_t maxCount, float* out, st
         return false;
     }
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) {
-            error = "item " + std::to_string(i) + " should be a number, got " + KindName(v[i]);
+        if (!ReadFloat(v[i], out[i], error)) {
+            error = "item " + std::to_string(i) + ": " + error;
             return false;
         }
-        out[i] = v[i].get<float>();
     }
     return true;
 }
@@ -448,13 +463,7 @@ bool SceneBuilder::ApplyValue(const ValueType& t, void* field, const json& v, st
             t.setInt(field, i);
             return true;
         }
-        case FieldKind::Float:
-            if (!v.is_number()) {
-                error = "expected a number, got " + KindName(v);
-                return false;
-            }
-            *static_cast<float*>(field) = v.get<float>();
-            return true;
+        case FieldKind::Float: return ReadFloat(v, *static_cast<float*>(field), error);
         case FieldKind::String:
             if (!v.is_string()) {
                 error = "expected a string, got " + KindName(v);
@@ -601,8 +610,14 @@ bool SceneBuilder::ApplyValue(const ValueType& t, void* field, const json& v, st
                             return false;
                         }
                         call.arg = i2;
-                    } else if (a->is_number()) call.arg = a->get<float>();
-                    else if (a->is_string()) call.arg = a->get<std::string>();
+                    } else if (a->is_number()) {
+                        float f = 0;
+                        if (!ReadFloat(*a, f, error)) {
+                            error = at + error;
+                            return false;
+                        }
+                        call.arg = f;
+                    } else if (a->is_string()) call.arg = a->get<std::string>();
                     else if (a->is_object()) {
                         Object* argObj = nullptr;
                         if (!ResolveTarget(*a, argObj, error)) {

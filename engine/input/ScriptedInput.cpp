@@ -191,7 +191,7 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& sourceName
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& ex) {
+    } catch (const json::exception& ex) {  // a syntax error, or a number too large to hold
         Log::Error("input script " + sourceName + ": not valid JSON: " + ex.what());
         return false;
     }

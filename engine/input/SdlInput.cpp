@@ -20,7 +20,16 @@ constexpr float kAxisScale = 1.0f / 32767.0f;
 struct PadState {
     SDL_GameController* controller = nullptr;
     float lx = 0, ly = 0, rx = 0, ry = 0;
+    Vector2 left, right;  // as last fed, after the dead zone
 };
+
+// Feeds a stick only when what the game would read changes: a resting stick wanders inside
+// its dead zone all the time, and feeding that would make an idle pad the current one.
+void FeedStick(Gamepad& g, Vector2& fed, Vector2 now, void (Gamepad::*set)(Vector2)) {
+    if (now == fed) return;
+    fed = now;
+    (g.*set)(now);
+}
 
 std::map<SDL_JoystickID, PadState>& Pads() {
     static std::map<SDL_JoystickID, PadState> pads;
@@ -227,14 +236,16 @@ void SdlInput::Handle(InputSystem& input, const SDL_Event& e, int windowWidth, i
             PadState& s = it->second;
             float v = Mathf::Clamp(e.caxis.value * kAxisScale, -1.0f, 1.0f);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: s.lx = v; g->SetLeftStick(ShapeStick(s.lx, s.ly)); break;
-                case SDL_CONTROLLER_AXIS_LEFTY: s.ly = -v; g->SetLeftStick(ShapeStick(s.lx, s.ly)); break;
-                case SDL_CONTROLLER_AXIS_RIGHTX: s.rx = v; g->SetRightStick(ShapeStick(s.rx, s.ry)); break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: s.ry = -v; g->SetRightStick(ShapeStick(s.rx, s.ry)); break;
+                case SDL_CONTROLLER_AXIS_LEFTX: s.lx = v; break;
+                case SDL_CONTROLLER_AXIS_LEFTY: s.ly = -v; break;
+                case SDL_CONTROLLER_AXIS_RIGHTX: s.rx = v; break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: s.ry = -v; break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT: g->SetLeftTrigger(Mathf::Clamp01(v)); break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: g->SetRightTrigger(Mathf::Clamp01(v)); break;
                 default: break;
             }
+            FeedStick(*g, s.left, ShapeStick(s.lx, s.ly), &Gamepad::SetLeftStick);
+            FeedStick(*g, s.right, ShapeStick(s.rx, s.ry), &Gamepad::SetRightStick);
             break;
         }
         case SDL_FINGERDOWN:

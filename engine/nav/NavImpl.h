@@ -77,6 +77,7 @@ struct Navigation::Impl {
     std::vector<Ref<NavMeshObstacle>> obstacles;
     std::vector<Ref<OffMeshLink>> links;
     std::vector<LinkSnapshot> linkSnapshots;
+    std::vector<unsigned> warnedLinks;  // ids of links already reported as joining nothing
     unsigned nextLinkId = 1;
     std::vector<NavMeshAgent*> crowdOwners;  // by crowd index
     int filterMasks[DT_CROWD_MAX_QUERY_FILTER_TYPE];
@@ -89,6 +90,7 @@ struct Navigation::Impl {
     void PushParams(NavMeshAgent& a, bool force);
     void RequestTarget(NavMeshAgent& a);
     void SyncLinks();
+    void CheckLinks();
     void SyncObstacles();
     bool AddObstacle(NavMeshObstacle& o);
     void FlushCache();

@@ -378,8 +378,13 @@ bool Navigation::Build(const NavMeshTriangles& geometry, const NavMeshBuildSetti
     m.crowdOwners.assign(kCrowdMaxAgents, nullptr);
 
     m.SyncObstacles();
+    // An agent crossing a link is outside the crowd and rejoins it at the link's far end;
+    // placing it now as well would leave a second, motionless agent in its place.
     for (auto& r : m.agents)
-        if (NavMeshAgent* a = r.get(); a && a->isActiveAndEnabled()) m.Place(*a, a->transform()->position());
+        if (NavMeshAgent* a = r.get(); a && a->isActiveAndEnabled() && a->linkPhase_ == NavMeshAgent::LinkPhase::None)
+            m.Place(*a, a->transform()->position());
+
+    m.CheckLinks();
 
     m.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ++m.builds;
@@ -680,6 +685,42 @@ void Navigation::Impl::SyncLinks() {
     linkSnapshots = std::move(now);
     if (!cache || !mesh || tileCount == 0) return;
     for (Vector3 p : touched) RebuildTileAt(p);
+    CheckLinks();
+}
+
+// A link the mesh could not join at both ends is ignored by every path; the level builder
+// hears of it once rather than watching agents refuse the jump.
+void Navigation::Impl::CheckLinks() {
+    const dtNavMesh* m = mesh;
+    if (!m) return;
+    for (const LinkSnapshot& s : linkSnapshots) {
+        bool joined = false;
+        for (int i = 0; i < m->getMaxTiles() && !joined; ++i) {
+            const dtMeshTile* tile = m->getTile(i);
+            if (!tile || !tile->header) continue;
+            for (int k = 0; k < tile->header->offMeshConCount && !joined; ++k) {
+                const dtOffMeshConnection& con = tile->offMeshCons[k];
+                if (con.userId != s.id) continue;
+                // Joined at both ends, the link's polygon leads to a floor at each.
+                int ends = 0;
+                for (unsigned l = tile->polys[con.poly].firstLink; l != DT_NULL_LINK; l = tile->links[l].next) ++ends;
+                joined = ends >= 2;
+            }
+        }
+        auto warned = std::find(warnedLinks.begin(), warnedLinks.end(), s.id);
+        if (joined) {
+            if (warned != warnedLinks.end()) warnedLinks.erase(warned);
+            continue;
+        }
+        if (warned != warnedLinks.end()) continue;
+        warnedLinks.push_back(s.id);
+        std::string name = "?";
+        for (auto& r : links)
+            if (OffMeshLink* l = r.get(); l && l->id_ == s.id) name = l->gameObject()->name();
+        Log::Warning("OffMeshLink on \"" + name + "\" joins nothing: each end must lie within " +
+                     Format::Number(s.radius) + " of the navigation mesh, and the two at most about " +
+                     Format::Number(tileWorld) + " units apart");
+    }
 }
 
 // ---------------------------------------------------------------------------------------

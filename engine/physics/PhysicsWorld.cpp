@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -216,8 +217,26 @@ struct PhysicsImpl {
         return true;
     }
 
-    // Drops the contact state of every pair the filters now refuse (and of every pair
-    // with a compound, whose children may be the ones refused), so they end this step.
+    // Whether the filters now refuse some collider pair between the two objects.
+    bool AnyPartRefused(const btCollisionObject* o0, const btCollisionObject* o1) const {
+        if (!ObjectsMayCollide(o0, o1)) return true;
+        PhysObj* a = ObjOf(o0);
+        PhysObj* b = ObjOf(o1);
+        if (!a || !b) return false;
+        auto parts = [](const PhysObj& p) {
+            return p.collider ? std::span<ColliderRt* const>(&p.collider, 1)
+                              : p.body ? std::span<ColliderRt* const>(p.body->solids) : std::span<ColliderRt* const>();
+        };
+        for (const ColliderRt* ca : parts(*a))
+            for (const ColliderRt* cb : parts(*b))
+                if (!CollidersMayCollide(*ca, *cb)) return true;
+        return false;
+    }
+
+    // Drops the contact state of every pair the filters now refuse, wholly or for some of a
+    // compound's parts, so they end this step. Their bodies wake: asleep, Bullet would leave
+    // a body resting on what it may no longer touch, and would not rebuild the contacts a
+    // compound keeps.
     void PurgeFilteredPairs() {
         btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
         btBroadphasePairArray& arr = cache->getOverlappingPairArray();
@@ -225,10 +244,10 @@ struct PhysicsImpl {
             btBroadphasePair& p = arr[i];
             auto* o0 = static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject);
             auto* o1 = static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject);
-            PhysObj* a = ObjOf(o0);
-            PhysObj* b = ObjOf(o1);
-            bool compound = (a && a->body && a->body->compound) || (b && b->body && b->body->compound);
-            if (compound || !ObjectsMayCollide(o0, o1)) cache->cleanOverlappingPair(p, &dispatcher);
+            if (!AnyPartRefused(o0, o1)) continue;
+            cache->cleanOverlappingPair(p, &dispatcher);
+            for (btCollisionObject* o : {o0, o1})
+                if (PhysObj* po = ObjOf(o); po && po->body && po->dynamic) o->activate(true);
         }
     }
 
@@ -419,9 +438,17 @@ struct PhysicsImpl {
         rt.proxy.layers = 1u << (rt.layer & 31);
         o.setUserPointer(&rt.proxy);
         o.setWorldTransform(ShapeWorld(pose, rt.center));
-        // Static things sleep so that resting bodies stop testing against them.
-        o.setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // Static solids sleep so that resting bodies stop testing against them. Triggers stay
+        // awake: Bullet skips a pair when both sides sleep, and a blast or a zone must still
+        // meet (and see leave) a body that has come to rest.
+        o.setActivationState(body || rt.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    static bool IsWithin(const Transform& t, const Transform& root) {
+        for (const Transform* x = &t; x; x = x->parent())
+            if (x == &root) return true;
+        return false;
     }
 
     static int DepthOf(const Transform* t) {
@@ -723,7 +750,8 @@ struct PhysicsImpl {
             ColliderRt& c = *colliders[i];
             if (c.dirty || !c.shape) continue;
             Transform* t = c.owner->transform();
-            if (t->parent() != c.parent) {
+            if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
+                // Moved, or an object above it was moved out from under its body.
                 c.dirty = dirty = true;
                 continue;
             }

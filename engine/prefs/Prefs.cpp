@@ -31,7 +31,10 @@ json FloatToJson(float f) {
 
 bool JsonToFloat(const json& j, float& out) {
     if (j.is_number()) {
-        out = static_cast<float>(j.get<double>());
+        // A number no float can hold would come back as something else; the file is not ours.
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(d);
         return true;
     }
     if (j.is_string()) {
@@ -74,7 +77,9 @@ bool Parse(const std::string& text, std::map<std::string, std::variant<int32_t, 
         }
         for (auto& [key, v] : entries.items()) {
             if (section == "int") {
-                if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                // Above the signed range a number is unsigned, and reading it as signed wraps it.
+                if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) ||
+                    v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
                     v.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
                     reason = "\"" + key + "\" is not a 32-bit whole number";
                     return false;
@@ -83,7 +88,7 @@ bool Parse(const std::string& text, std::map<std::string, std::variant<int32_t, 
             } else if (section == "float") {
                 float f = 0;
                 if (!JsonToFloat(v, f)) {
-                    reason = "\"" + key + "\" is not a number";
+                    reason = "\"" + key + "\" is not a 32-bit number";
                     return false;
                 }
                 out[key] = f;

@@ -37,7 +37,7 @@ bool ReadJson(const AssetSource& src, json& out, std::string& error) {
     ss << in.rdbuf();
     try {
         out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large to hold
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }

@@ -18,6 +18,7 @@ TEST(AnimData, BadControllerFilesAreRefusedSayingWhereAndWhat) {
     } cases[] = {
         {"[1, 2]", "top level must be an object"},
         {"{ \"layers\": ", "not valid JSON"},
+        {R"({ "clips": [ { "name": "C", "length": 1e400 } ], "layers": [] })", "not valid JSON"},
         {R"({ "format": 2, "layers": [] })", "format"},
         {R"({ "layers": [] })", "at least one layer"},
         {R"({ "parameters": [ { "name": "A", "type": "vector" } ], "layers": [ { "states": [ { "name": "S" } ] } ] })",

@@ -4,9 +4,13 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include "engine/core/Format.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -92,11 +96,48 @@ TEST(Rotations, EulerAppliesZThenXThenYInALeftHandedSpace) {
     EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f, 1e-3f);
 }
 
+namespace {
+// Puts the process in a comma-decimal locale while alive: an installed one, else one compiled
+// into a scratch folder. active() is false where the machine can make none.
+class CommaLocale {
+public:
+    CommaLocale() {
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        saved_ = previous ? previous : "C";
+        if (const char* p = std::getenv("LOCPATH")) savedPath_ = p;
+        if (Use()) return;
+        std::string made = scratch_.path() + "/de_DE.UTF-8";
+        if (std::system(("localedef -i de_DE -f UTF-8 " + made + " >/dev/null 2>&1").c_str()) == 0) {
+            setenv("LOCPATH", scratch_.path().c_str(), 1);
+            Use();
+        }
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, saved_.c_str());
+        if (savedPath_.empty()) unsetenv("LOCPATH");
+        else setenv("LOCPATH", savedPath_.c_str(), 1);
+    }
+    bool active() const { return active_; }
+
+private:
+    bool Use() {
+        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point == std::string(",");
+        return active_;
+    }
+    testing_support::TempDir scratch_;
+    std::string saved_, savedPath_;
+    bool active_ = false;
+};
+}  // namespace
+
 TEST(Formatting, IsEnUsWhateverTheProcessLocale) {
-    // A comma-decimal locale must not leak into the game's numbers, if the machine has one.
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    std::string saved = previous ? previous : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    // The C library's own printing follows the locale; the game's numbers must not.
+    CommaLocale comma;
+    if (comma.active()) {
+        char c[16];
+        std::snprintf(c, sizeof c, "%.1f", 0.5);
+        ASSERT_STREQ(c, "0,5") << "the comma locale is in force";
+    }
     EXPECT_EQ(Format::Fixed(1234.5, 2), "1234.50");
     EXPECT_EQ(Format::GroupedFixed(1234567.891, 1), "1,234,567.9");
     EXPECT_EQ(Format::Grouped(-999999999), "-999,999,999");
@@ -109,7 +150,7 @@ TEST(Formatting, IsEnUsWhateverTheProcessLocale) {
     EXPECT_TRUE(Format::ParseFloat("2.75", f));
     EXPECT_FLOAT_EQ(f, 2.75f);
     EXPECT_FALSE(Format::ParseFloat("2,75", f));
-    std::setlocale(LC_ALL, saved.c_str());
+    if (!comma.active()) GTEST_SKIP() << "checked under the C locale only: no comma-decimal locale here";
 }
 
 TEST(SmoothDamp, SettlesOnTheTargetAndSurvivesAPausedFrame) {

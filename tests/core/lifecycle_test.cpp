@@ -308,3 +308,26 @@ TEST_F(Lifecycle, AComponentRemovingItselfInAHookLeavesTheNextOneItsTurn) {
     world.Step();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "after.Update"), 0) << "an inactive object gets no Update";
 }
+
+TEST_F(Lifecycle, InstantiatePlacesTheCopyAtAPoseOrUnderAParent) {
+    GameObject* original = world.Make("Crate", {1, 0, 0});
+    original->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    GameObject* shelf = world.Make("Shelf", {0, 5, 0});
+
+    GameObject* atPose = Instantiate(original, Vector3{0, 0, 3}, Quaternion::identity());
+    EXPECT_TRUE(atPose->transform()->position() == Vector3(0, 0, 3));
+    EXPECT_TRUE(atPose->transform()->rotation() == Quaternion::identity());
+
+    // Under a parent the original's pose is taken as local to it, or kept in the world.
+    struct Case { bool worldStays; Vector3 position; };
+    const Case cases[] = {{false, {1, 5, 0}}, {true, {1, 0, 0}}};
+    for (const auto& c : cases) {
+        GameObject* copy = Instantiate(original, shelf->transform(), c.worldStays);
+        EXPECT_EQ(copy->transform()->parent(), shelf->transform());
+        EXPECT_TRUE(copy->transform()->position() == c.position) << "world stays " << c.worldStays;
+        EXPECT_TRUE(copy->transform()->rotation() == Quaternion::Euler(0, 90, 0));
+    }
+    GameObject* posed = Instantiate(original, Vector3{2, 2, 2}, Quaternion::identity(), shelf->transform());
+    EXPECT_EQ(posed->transform()->parent(), shelf->transform());
+    EXPECT_TRUE(posed->transform()->position() == Vector3(2, 2, 2));
+}

@@ -198,3 +198,20 @@ TEST(FixedSteps, FollowTheScaledClockAtTheSetStep) {
     EXPECT_NEAR(t->fixedSteps, 17, 1);
     EXPECT_FLOAT_EQ(Time::deltaTime, 1.0f / 3.0f);
 }
+
+TEST(Clock, CountsFramesAndScaledUnscaledAndLevelTime) {
+    TestWorld world;
+    world.Step(4, kDt);
+    Time::timeScale = 0.5f;
+    world.Step(4, kDt);
+    EXPECT_EQ(Time::frameCount, 8);
+    EXPECT_NEAR(Time::unscaledTime, 0.4f, 1e-5f);
+    EXPECT_NEAR(Time::time, 0.3f, 1e-5f);
+    EXPECT_NEAR(Time::deltaTime, 0.025f, 1e-6f);
+    EXPECT_NEAR(Time::unscaledDeltaTime, kDt, 1e-6f);
+    // A new level restarts its own clock; the others run on.
+    ASSERT_NE(world.LoadScene(R"({ "format": 1, "objects": [] })", "Next"), nullptr);
+    world.Step(2, kDt);
+    EXPECT_NEAR(Time::timeSinceLevelLoad, 0.05f, 1e-5f);
+    EXPECT_NEAR(Time::time, 0.35f, 1e-5f);
+}

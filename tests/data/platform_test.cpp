@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 #include "support/TestWorld.h"
@@ -138,6 +139,39 @@ TEST(Screen, HeadlessDisplayKeepsWhatWasAskedFor) {
     EXPECT_FALSE(Screen::resolutions().empty());
     Screen::SetDisplay(nullptr);
     Screen::SetCursorLockState(CursorLockMode::None);
+}
+
+TEST(FramePacer, TheFrameCapHoldsTheLoopUnlessVerticalSyncDoes) {
+    struct Case {
+        int cap;
+        bool vsync;
+        int fallback;
+        double period;
+    };
+    for (Case c : {Case{30, false, 0, 1.0 / 30}, Case{30, true, 0, 0}, Case{-1, false, 0, 0},
+                   Case{-1, false, 60, 1.0 / 60}, Case{144, false, 60, 1.0 / 144}}) {
+        Screen::SetTargetFrameRate(c.cap);
+        EXPECT_DOUBLE_EQ(FramePacer::PeriodSeconds(c.vsync, c.fallback), c.period) << c.cap << " " << c.vsync;
+    }
+    Screen::SetTargetFrameRate(-1);
+}
+
+TEST(FramePacer, KeepsTheCadenceAndNeverBurstsAfterAStall) {
+    using namespace std::chrono_literals;
+    using Clock = FramePacer::Clock;
+    FramePacer pacer;
+    const Clock::time_point t0{};
+    const double period = 0.010;
+    EXPECT_EQ(pacer.Next(t0 + 1ms, period), t0 + 1ms);  // the first frame does not wait
+    EXPECT_EQ(pacer.Next(t0 + 3ms, period), t0 + 11ms);  // a quick frame waits out the period
+    EXPECT_EQ(pacer.Next(t0 + 24ms, period), t0 + 21ms);  // a late one: the next starts at once...
+    EXPECT_EQ(pacer.Next(t0 + 25ms, period), t0 + 31ms);  // ...and the cadence holds
+    // Stalled for many frames: start afresh from now rather than run the missed frames.
+    EXPECT_EQ(pacer.Next(t0 + 500ms, period), t0 + 500ms);
+    EXPECT_EQ(pacer.Next(t0 + 501ms, period), t0 + 510ms);
+    // No cap: never waits, and a cap set later starts afresh.
+    EXPECT_EQ(pacer.Next(t0 + 900ms, 0), t0 + 900ms);
+    EXPECT_EQ(pacer.Next(t0 + 901ms, period), t0 + 901ms);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 using testing_support::TempDir;
@@ -125,6 +126,34 @@ TEST(Prefs, DeleteAllClearsEveryKeyInTheFileToo) {
     EXPECT_EQ(r.GetInt("rev0", 0), 0);
 }
 
+// The game writes some keys every frame: the file is rewritten once per flush interval,
+// and what changed since the last write is saved when the engine stops.
+TEST(Prefs, TheRunningGameWritesBatchedChangesAndTheRestWhenItStops) {
+    TempDir dir;
+    std::string path = dir / "settings.json";
+    {
+        testing_support::TestWorld world;
+        Prefs::Open(path);
+        world.engine().GetModule<PrefsAutosave>();
+        int writes = 0;
+        std::string last;
+        for (int frame = 0; frame < 300; ++frame) {  // five seconds
+            Prefs::SetInt("frame", frame);
+            world.Step();
+            std::string now = dir.Read("settings.json");
+            if (now != last) ++writes;
+            last = now;
+        }
+        EXPECT_EQ(writes, 3);
+        Prefs::SetInt("Diff", 4);
+    }
+    PrefsStore r;
+    r.Open(path);
+    EXPECT_EQ(r.GetInt("frame", -1), 299);
+    EXPECT_EQ(r.GetInt("Diff", 2), 4);
+    Prefs::OpenInMemory();
+}
+
 class DamagedPrefs : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DamagedPrefs, IsSetAsideWithAWarningAndDefaultsApply) {
@@ -154,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPrefs,
                                            "[1, 2, 3]",                                     // not an object
                                            "{ \"format\": 2, \"int\": {} }",                // unknown format
                                            "{ \"format\": 1, \"int\": { \"Diff\": \"4\" } }",  // wrong kind
-                                           "{ \"format\": 1, \"int\": { \"Diff\": 4294967296 } }"));
+                                           "{ \"format\": 1, \"int\": { \"Diff\": 4294967296 } }",
+                                           "{ \"format\": 1, \"int\": { \"Diff\": 18446744073709551615 } }",
+                                           "{ \"format\": 1, \"float\": { \"MoSe\": 1e300 } }"));
 
 // The writing process is killed halfway through the file: the file size limit stops the
 // write partway and the kernel kills the process for it.

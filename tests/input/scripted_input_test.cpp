@@ -154,6 +154,7 @@ TEST(ScriptedInput, BadScriptsAreRefusedWithWhereTheyWentWrong) {
     struct Case { const char* text; const char* message; };
     const Case cases[] = {
         {"{ not json", "not valid JSON"},
+        {R"({ "steps": [ { "frame": 1, "trigger": "right", "value": 1e400 } ] })", "not valid JSON"},
         {R"({ "frames": [] })", "needs a \"steps\" list"},
         {R"({ "steps": [ { "press": "Space" } ] })", "step 1: \"frame\" must be a whole number"},
         {R"({ "steps": [ { "frame": 1, "press": "Space" }, { "frame": 2, "press": "Spcae" } ] })", "step 2: unknown key \"Spcae\""},

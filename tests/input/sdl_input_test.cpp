@@ -120,6 +120,22 @@ TEST(SdlInput, ControllersPluggedInAndOutWhileRunning) {
     EXPECT_NEAR(pad->rightTrigger().value(), 1, 1e-3f);
     EXPECT_TRUE(pad->rightTrigger().isPressed());
 
+    // A resting stick that wanders inside its dead zone is not the pad being used: the
+    // pad the player is on stays current.
+    Gamepad& other = in.ConnectGamepad(-1, "Other");
+    other.SetButton(GamepadButton::North, true);
+    pump();
+    ASSERT_EQ(Gamepad::current(), &other);
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_RIGHTX, 2600);
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_RIGHTY, -1500);
+    pump();
+    EXPECT_EQ(Gamepad::current(), &other) << "drift does not take over";
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_RIGHTX, 30000);
+    pump();
+    EXPECT_EQ(Gamepad::current(), pad) << "a real push does";
+    EXPECT_GT(pad->rightStick().x, 0.5f);
+    in.DisconnectGamepad(&other);
+
     SDL_JoystickDetachVirtual(index);
     pump();
     EXPECT_EQ(in.gamepads().size(), before) << "an unplugged controller goes";

@@ -77,6 +77,64 @@ TEST(NavLinks, WithoutAutoTraversalTheAgentWaitsOnTheLinkUntilGameCodeCompletesI
     EXPECT_TRUE(w.StepUntil([&] { return Near(agent, {0, 0, 6}); }, 600)) << "and walks on to its destination";
 }
 
+TEST(NavLinks, ARebuildWhileAnAgentCrossesALinkLeavesNothingStandingAtTheJump) {
+    TestWorld w;
+    ASSERT_TRUE(Navigation::Get().Build(navtest::PlatformsWithGap()));
+    PlaceJump(w);
+    auto* jumper = w.MakeWith<NavMeshAgent>("Jumper", {0, 0, -6});
+    jumper->speed = 4;
+    w.Step();
+    ASSERT_TRUE(jumper->SetDestination({0, 0, 6}));
+    ASSERT_TRUE(w.StepUntil([&] { return jumper->isOnOffMeshLink(); }, 600));
+    const Vector3 jumpedFrom = jumper->transform()->position();
+    ASSERT_TRUE(Navigation::Get().Rebuild());
+    EXPECT_TRUE(w.StepUntil([&] { return Near(jumper, {0, 0, 6}); }, 600));
+
+    // A walker crossing the spot where the jump began keeps to its line: nobody is left there.
+    auto* walker = w.MakeWith<NavMeshAgent>("Walker", {-4, 0, jumpedFrom.z});
+    walker->speed = 3;
+    ASSERT_TRUE(walker->SetDestination({4, 0, jumpedFrom.z}));
+    float swerve = 0;
+    EXPECT_TRUE(w.StepUntil([&] {
+        swerve = std::max(swerve, std::fabs(walker->transform()->position().z - jumpedFrom.z));
+        return Near(walker, {4, 0, jumpedFrom.z});
+    }, 600));
+    EXPECT_LT(swerve, 0.5f);
+}
+
+TEST(NavLinks, ALinkThatJoinsNothingSaysSoOnce) {
+    // The far platform of this pair lies past the tile beside the near one.
+    NavMeshTriangles wideGap;
+    wideGap.AddBox({0, -0.5f, -6}, {10, 1, 8});
+    wideGap.AddBox({0, -0.5f, 18}, {10, 1, 8});
+    struct Case {
+        const char* name;
+        NavMeshTriangles level;
+        Vector3 end, goal;
+        bool joins;
+    } cases[] = {
+        {"across the gap", navtest::PlatformsWithGap(), {0, 0, 3}, {0, 0, 6}, true},
+        {"its end hangs in the air", navtest::PlatformsWithGap(), {0, 3, 6}, {0, 0, 6}, false},
+        {"its end lies out past the far platform", navtest::PlatformsWithGap(), {0, 0, 12}, {0, 0, 6}, false},
+        {"its ends lie more than a tile apart", wideGap, {0, 0, 15}, {0, 0, 18}, false},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        ASSERT_TRUE(Navigation::Get().Build(c.level));
+        LogCapture log;
+        OffMeshLink* link = PlaceJump(w);
+        link->end->transform()->SetPosition(c.end);
+        w.Step(3);
+        NavMeshPath path;
+        NavMesh::CalculatePath({0, 0, -6}, c.goal, NavMesh::AllAreas, path);
+        EXPECT_EQ(path.status == NavMeshPathStatus::PathComplete, c.joins) << c.name;
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.joins ? 0 : 1) << c.name;
+        if (!c.joins) {
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Jump\"")) << c.name;
+        }
+    }
+}
+
 TEST(NavWarp, WarpPlacesTheAgentOnTheMeshAndClearsItsPath) {
     TestWorld w;
     ASSERT_TRUE(Navigation::Get().Build(navtest::Floor()));

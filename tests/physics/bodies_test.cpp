@@ -344,6 +344,30 @@ TEST_F(PhysicsTest, ABodyMadeOfChildCollidersReportsEachPart) {
     EXPECT_NEAR(hit.point.y, 1.2f, 0.02f);
 }
 
+TEST_F(PhysicsTest, AColliderWhoseHolderIsTakenOffABodyNoLongerMovesWithIt) {
+    GameObject* enemy = world.Make("Enemy", {0, 0, 0});
+    Rigidbody* rb = enemy->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    GameObject* arm = world.Make("Arm");
+    arm->transform()->SetParent(enemy->transform(), false);
+    GameObject* hand = world.Make("Hand");
+    hand->transform()->SetParent(arm->transform(), false);
+    hand->transform()->SetLocalPosition({0, 0, 5});
+    auto* box = hand->AddComponent<BoxCollider>();
+    Steps(1);
+    ASSERT_EQ(box->attachedRigidbody(), rb);
+
+    arm->transform()->SetParent(world.Make("GibZone")->transform(), true);  // severed
+    enemy->transform()->SetPosition({20, 0, 0});
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 5}, Vector3::down(), hit));  // left where it was cut off
+    EXPECT_EQ(hit.collider.get(), box);
+    EXPECT_EQ(hit.rigidbody.get(), nullptr);
+    EXPECT_FALSE(Physics::Raycast({20, 5, 5}, Vector3::down()));
+}
+
 TEST_F(PhysicsTest, SwitchingKinematicOffDropsTheBodyFromRestAndForcesActAtOnce) {
     auto* zombie = Box("Zombie", {0, 5, 0});
     Rigidbody* rb = Body(zombie);

@@ -113,6 +113,26 @@ TEST_F(PhysicsTest, AnExitFollowsEveryEnterWhateverEndsTheOverlap) {
     EXPECT_EQ(setups[2].zoneLog->enters, 2);
 }
 
+TEST_F(PhysicsTest, AStaticTriggerMeetsAndLetsGoOfABodyAtRest) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, 8);
+    auto* corpse = Sphere("Corpse", {0, 0.5f, 0}, 0.5f);
+    Rigidbody* rb = Body(corpse);
+    auto* corpseLog = corpse->gameObject()->AddComponent<Recorder>();
+    Steps(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    // A blast spawned on the resting body, then carried off it by its transform.
+    auto* blast = Sphere("Blast", {0, 0.5f, 0}, 2);
+    blast->SetTrigger(true);
+    auto* blastLog = blast->gameObject()->AddComponent<Recorder>();
+    Steps(2);
+    EXPECT_EQ(blastLog->Story(), "TriggerEnter:Corpse TriggerStay:Corpse");
+    blast->transform()->SetPosition({0, 0.5f, 20});
+    Steps(2);
+    EXPECT_EQ(blastLog->Story(), "TriggerEnter:Corpse TriggerStay:Corpse TriggerExit:Corpse");
+    EXPECT_EQ(corpseLog->enters, 2);  // the floor and the blast
+    EXPECT_EQ(corpseLog->exits, 1);   // the blast
+}
+
 TEST_F(PhysicsTest, CollisionsCarryContactsRelativeVelocityAndTheOtherSide) {
     auto* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, 8);
     auto* floorLog = floor->gameObject()->AddComponent<Recorder>();
@@ -167,6 +187,37 @@ TEST_F(PhysicsTest, SwitchingTheLayerPairOffActsInTheSameStepAndBackOnRestoresIt
     EXPECT_GE(steps->enterStep, 0);
     EXPECT_NEAR(player->transform()->position().y, 1.0f, 0.05f);
     (void)enemy;
+}
+
+TEST_F(PhysicsTest, SwitchingCollisionsOffDropsBodiesAtRestAndLeavesOtherRestingBodiesBe) {
+    auto* floor = Box("Floor", {0, -0.5f, 0}, {60, 1, 60}, 8);
+    auto* floorLog = floor->gameObject()->AddComponent<Recorder>();
+    Box("Enemy", {0, 2.5f, 0}, {4, 1, 4}, 12);
+    auto* glass = Box("Glass", {10, 2.5f, 0}, {4, 1, 4}, 8);
+    auto* player = Sphere("Player", {0, 3.5f, 0}, 0.5f, 2);
+    Rigidbody* onEnemy = Body(player);
+    auto* ball = Sphere("Ball", {10, 3.5f, 0}, 0.5f);
+    Rigidbody* onGlass = Body(ball);
+    // A body of two child boxes at rest on the floor, touching nothing that is switched.
+    GameObject* bench = world.Make("Bench", {20, 0.5f, 0});
+    Rigidbody* onFloor = bench->AddComponent<Rigidbody>();
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* leg = world.Make(x < 0 ? "LeftLeg" : "RightLeg");
+        leg->transform()->SetParent(bench->transform(), false);
+        leg->transform()->SetLocalPosition({x, 0, 0});
+        leg->AddComponent<BoxCollider>()->SetSize({0.5f, 1, 0.5f});
+    }
+    Steps(250);
+    for (Rigidbody* rb : {onEnemy, onGlass, onFloor}) ASSERT_TRUE(rb->IsSleeping()) << rb->gameObject()->name();
+    ASSERT_EQ(floorLog->enters, 2);
+
+    Physics::IgnoreLayerCollision(2, 12);
+    Physics::IgnoreCollision(*ball, *glass);
+    Steps(60);
+    EXPECT_LT(player->transform()->position().y, 1.0f);  // fell through to the floor
+    EXPECT_LT(ball->transform()->position().y, 1.0f);
+    EXPECT_EQ(floorLog->exits, 0);  // the bench's legs never left the floor
+    EXPECT_NEAR(bench->transform()->position().y, 0.5f, 0.02f);
 }
 
 TEST_F(PhysicsTest, IgnoreCollisionLetsOneColliderPassAnother) {

@@ -81,6 +81,7 @@ TEST_F(RenderAssets, BadAssetsFailWithTheReason) {
     Write("bad_shader.json", R"({ "shader": "Glowing" })");
     Write("bad_prop.json", R"({ "properties": { "_Color": [1, "red", 0] } })");
     Write("bad_tex.json", R"({ "properties": { "_MainTex": "textures/none.png" } })");
+    Write("huge_number.json", R"({ "properties": { "_Glossiness": 1e400 } })");
     Write("textures/bad_target.json", R"({ "width": 0, "height": 10 })");
     Write("textures/broken.png", "not a picture");
     Write("bad_vector.json", R"({ "properties": { "_Offset": { "vector": [1, "up", 3, 4] } } })");
@@ -92,6 +93,7 @@ TEST_F(RenderAssets, BadAssetsFailWithTheReason) {
         {Material::kAssetType, "bad_prop.json", "property \"_Color\": a colour is three or four numbers"},
         {Material::kAssetType, "bad_tex.json", "texture \"textures/none.png\" did not load"},
         {Material::kAssetType, "missing.json", "the file cannot be read"},
+        {Material::kAssetType, "huge_number.json", "not valid JSON"},
         {RenderTexture::kAssetType, "textures/bad_target.json", "\"width\" must be a whole number of at least 1"},
         {Texture::kAssetType, "textures/broken.png", "not a readable PNG picture"},
         {Mesh::kAssetType, "builtin/Teapot", "there is no built-in mesh of that name"},

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "engine/render/Texture.h"
 #include "support/TempDir.h"
@@ -43,7 +44,13 @@ struct GameRun {
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        int rc = posix_spawn(&pid, game.c_str(), &fa, nullptr, argv.data(), environ);
+        // As from a shell: without the test run's leak-check settings, so the game's own
+        // must hold.
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) env.push_back(*e);
+        env.push_back(nullptr);
+        int rc = posix_spawn(&pid, game.c_str(), &fa, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
         err = fds[0];
