@@ -284,3 +284,24 @@ TEST(Navigation, GamepadMovesSelectionAndSubmitsTheSelectedWidget) {
     w.Step();
     EXPECT_EQ(quits, 1);
 }
+
+TEST(PointerEvents, AWidgetOnANestedCanvasReadsThePointerAtItsRootsScale) {
+    TestWorld w;
+    UiInput& in = w.engine().GetModule<UiModule>().input;
+    GameObject* es = w.Make("EventSystem");
+    es->AddComponent<EventSystem>();
+    es->AddComponent<PointerKeyboardInputModule>();
+    Canvas* root = MakeCanvas(w, "Pause", 0);
+    auto* scaler = root->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = w.engine().GetModule<UiModule>().screenSize * 0.5f;  // two pixels a unit
+    auto* page = MakeElement<Canvas>(w, root, "Options", {0, 0}, {0, 0});
+    page->GetComponent<RectTransform>()->Stretch();
+    auto* volume = MakeElement<Slider>(w, page, "Volume", {100, 100}, {200, 20});
+    volume->gameObject()->AddComponent<Image>();
+    w.Step();
+    in.mousePosition = {2 * 150, 2 * 110};  // a quarter along the bar
+    in.mouseDown[0] = in.mouseHeld[0] = true;
+    w.Step();
+    EXPECT_NEAR(volume->value(), 0.25f, 1e-4f);
+}
