@@ -32,7 +32,8 @@ constexpr const char* kStartScene = "Level 0-1";
 // Headless runs step a fixed frame time so that every run of the same input is the same.
 constexpr int kHeadlessFps = 60;
 constexpr float kHeadlessFrameSeconds = 1.0f / kHeadlessFps;
-// Seed of headless runs that name none, for the same reason.
+// Seed of headless runs and of runs of a given length (screenshots, checks) that name none,
+// for the same reason.
 constexpr uint64_t kHeadlessSeed = 1;
 
 const char* const kUsage =
@@ -233,6 +234,8 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
 }
+// And without a report of them after every run.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
     Options o;
@@ -254,9 +257,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A screenshot run in a window steps a fixed frame as headless runs do; with a seed that
+    // changed from run to run its picture would not be the same twice.
+    const bool replayable = headless || o.frames >= 0;
     uint64_t seed = o.seedGiven ? o.seed
-                    : headless  ? kHeadlessSeed
-                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+                    : replayable ? kHeadlessSeed
+                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
     engine::Prefs::Open(engine::Paths::SettingsFile());
 

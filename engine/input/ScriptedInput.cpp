@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include "engine/core/Log.h"
@@ -13,6 +14,9 @@ namespace engine {
 namespace {
 
 using json = nlohmann::json;
+
+// Frame numbers and their sums stay within an int.
+constexpr long long kLastFrame = std::numeric_limits<int>::max();
 
 struct ParseError {
     std::string what;
@@ -93,8 +97,10 @@ void ParseStep(const json& step, std::vector<ScriptedInput::Event>& out) {
     using D = ScriptedInput::Device;
     if (!step.is_object()) throw ParseError{"a step must be an object"};
     if (!step.contains("frame") || !step["frame"].is_number_integer()) throw ParseError{"\"frame\" must be a whole number"};
-    int frame = step["frame"].get<int>();
-    if (frame < 0) throw ParseError{"\"frame\" must not be negative"};
+    long long frameNumber = step["frame"].get<long long>();
+    if (frameNumber < 0) throw ParseError{"\"frame\" must not be negative"};
+    if (frameNumber > kLastFrame) throw ParseError{"\"frame\" is past the last frame a script can name"};
+    int frame = static_cast<int>(frameNumber);
     frame = std::max(frame, 1);  // frame 0 means before anything ran: the first frame
     ScriptedInput::Event e;
     e.frame = frame;
@@ -115,8 +121,10 @@ void ParseStep(const json& step, std::vector<ScriptedInput::Event>& out) {
             int frames = 0;
             if (k == "press") frames = 1;
             if (step.contains("frames")) {
-                if (!step["frames"].is_number_integer() || step["frames"].get<int>() < 1)
+                if (!step["frames"].is_number_integer() || step["frames"].get<long long>() < 1)
                     throw ParseError{"\"frames\" must be a whole number of at least 1"};
+                if (step["frames"].get<long long>() > kLastFrame - frame)
+                    throw ParseError{"\"frames\" holds past the last frame a script can name"};
                 frames = step["frames"].get<int>();
             }
             if (frames > 0) {

@@ -19,6 +19,7 @@
 // back|forward>" or "gamepad/<south|east|west|north|dpadUp|dpadDown|dpadLeft|dpadRight|
 // leftStick|rightStick|leftShoulder|rightShoulder|start|select>". A device a step uses is
 // connected when it is missing. Frame 1 is the first frame after the script is attached.
+// Mouse deltas are in pixels with y up, as the window reports them: [0, -100] looks down.
 #pragma once
 #include <string>
 #include <vector>

@@ -331,3 +331,21 @@ TEST_F(Lifecycle, InstantiatePlacesTheCopyAtAPoseOrUnderAParent) {
     EXPECT_EQ(posed->transform()->parent(), shelf->transform());
     EXPECT_TRUE(posed->transform()->position() == Vector3(2, 2, 2));
 }
+
+TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObjectAndTheOthers) {
+    GameObject* go = world.Make("pair");
+    Ref<Recorder> first(Add(go, "first"));
+    Ref<Recorder> second(Add(go, "second"));
+    world.Step();
+    calls.clear();
+    Destroy(first.get());
+    EXPECT_TRUE(first) << "still there until the frame ends";
+    world.Step();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(go->GetComponents<Recorder>().size(), 1u);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "first.OnDisable"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "first.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.Update"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.OnDisable"), 0);
+}

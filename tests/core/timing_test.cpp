@@ -50,6 +50,10 @@ public:
         co_await Inner(order);
         order->push_back(3);
     }
+    Routine WaitFor(const bool* flag, int* done) {
+        co_await Until{[flag] { return *flag; }};
+        ++*done;
+    }
     Routine Inner(std::vector<int>* order) {
         co_await NextFrame{};
         order->push_back(2);
@@ -214,4 +218,20 @@ TEST(Clock, CountsFramesAndScaledUnscaledAndLevelTime) {
     world.Step(2, kDt);
     EXPECT_NEAR(Time::timeSinceLevelLoad, 0.05f, 1e-5f);
     EXPECT_NEAR(Time::time, 0.35f, 1e-5f);
+}
+
+TEST(Routines, UntilResumesTheFrameAfterItsConditionHolds) {
+    TestWorld world;
+    auto* t = world.MakeWith<Timer>();
+    bool open = false;
+    int done = 0;
+    t->StartCoroutine(t->WaitFor(&open, &done));
+    world.Step(3, kDt);
+    EXPECT_EQ(done, 0);
+    open = true;
+    world.Step(1, kDt);
+    EXPECT_EQ(done, 1);
+    // Already true: no wait at all.
+    t->StartCoroutine(t->WaitFor(&open, &done));
+    EXPECT_EQ(done, 2);
 }

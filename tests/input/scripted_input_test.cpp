@@ -165,6 +165,8 @@ TEST(ScriptedInput, BadScriptsAreRefusedWithWhereTheyWentWrong) {
         {R"({ "steps": [ { "frame": 1 } ] })", "the step does nothing"},
         {R"({ "steps": [ { "frame": 1, "press": "A", "stick": "left", "value": [0, 0] } ] })", "one step does one thing"},
         {R"({ "steps": [ { "frame": 1, "hold": "A", "frames": 0 } ] })", "\"frames\" must be a whole number of at least 1"},
+        {R"({ "steps": [ { "frame": 4294967298, "press": "A" } ] })", "\"frame\" is past the last frame"},
+        {R"({ "steps": [ { "frame": 2147483000, "hold": "A", "frames": 1000 } ] })", "\"frames\" holds past the last frame"},
     };
     for (const Case& c : cases) {
         TestWorld w;
