@@ -234,6 +234,8 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
 }
+// And without a report of them after every run.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
     Options o;

@@ -31,7 +31,15 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+const Canvas& Canvas::rootCanvas() const {
+    const Canvas* root = this;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+    return *root;
+}
+
 float Canvas::scaleFactor() const {
+    if (const Canvas& root = rootCanvas(); &root != this) return root.scaleFactor();
     if (renderMode == RenderMode::WorldSpace) return 1;
     auto* s = GetComponent<CanvasScaler>();
     float f = s ? s->FactorFor(Engine::current().GetModule<UiModule>().screenSize) : 1.0f;
@@ -56,6 +64,7 @@ void Canvas::UpdateRootRect(Vector2 screenPixels) {
 }
 
 bool Canvas::ScreenToCanvasPoint(Vector2 screen, Vector2& out) const {
+    if (const Canvas& root = rootCanvas(); &root != this) return root.ScreenToCanvasPoint(screen, out);
     if (renderMode != RenderMode::WorldSpace) {
         out = ScreenToCanvas(screen);
         return true;
@@ -75,6 +84,7 @@ bool Canvas::ScreenToCanvasPoint(Vector2 screen, Vector2& out) const {
 }
 
 bool Canvas::BehindView(float canvasZ) const {
+    if (const Canvas& root = rootCanvas(); &root != this) return root.BehindView(canvasZ);
     if (renderMode == RenderMode::WorldSpace) return false;
     return canvasZ <= -planeDistance;
 }

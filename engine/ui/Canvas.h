@@ -26,7 +26,10 @@ public:
     // The canvas the element belongs to: the nearest canvas at or above it.
     static Canvas* Of(const Component& element);
     bool isRootCanvas() const;
-    // Units per screen pixel come from the scaler on the canvas, 1 without one.
+    // The outermost canvas at or above this one. A nested canvas lays out in its root's
+    // units, so it also maps points through its root: scale, mode and plane are the root's.
+    const Canvas& rootCanvas() const;
+    // Units per screen pixel come from the scaler on the root canvas, 1 without one.
     float scaleFactor() const;
     // Sets the root rectangle from a screen of the given pixels.
     void UpdateRootRect(Vector2 screenPixels);

@@ -38,6 +38,7 @@ struct PointerEventData {
     Ref<GameObject> pointerPress;   // what took the press (its down or click handler)
     Ref<GameObject> pointerClick;   // what a release over it would click
     Ref<GameObject> pointerDrag;
+    Ref<GameObject> lastPress;      // what the previous press went to, for double clicks
     std::vector<Ref<GameObject>> hovered;
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;

@@ -90,14 +90,16 @@ void BaseInputModule::ProcessPress(PointerEventData& e, bool pressed, bool relea
         // Pressing elsewhere drops the selection; a widget pressed selects itself again.
         if (es && FindHandler<SelectHandler>(current) != es->currentSelectedGameObject())
             es->SetSelectedGameObject(nullptr);
-        GameObject* before = e.pointerPress.get();
-        GameObject* press = ExecuteHierarchy<PointerDownHandler>(current, [&](PointerDownHandler& h) { h.OnPointerDown(e); });
+        GameObject* down = FindHandler<PointerDownHandler>(current);
         GameObject* click = FindHandler<PointerClickHandler>(current);
-        if (!press) press = click;
+        GameObject* press = down ? down : click;
+        // Counted before the down handlers run, so they see whether this is a double click.
         const float now = Time::unscaledTime;
-        if (press && press == before && now - e.clickTime < kMultiClickTime) ++e.clickCount;
+        if (press && press == e.lastPress.get() && now - e.clickTime < kMultiClickTime) ++e.clickCount;
         else e.clickCount = 1;
         e.clickTime = now;
+        e.lastPress = press;
+        Execute<PointerDownHandler>(down, [&](PointerDownHandler& h) { h.OnPointerDown(e); });
         e.pointerPress = press;
         e.pointerClick = click;
         e.pointerDrag = FindHandler<DragHandler>(current);

@@ -133,7 +133,8 @@ void DrawRawImage(Overlay& overlay, const Mapper& m, const RawImage& img, float 
 }
 
 void DrawDropdownList(UiModule& ui, Overlay& overlay, Dropdown& d) {
-    Canvas* canvas = Canvas::Of(d);
+    const Canvas* nearest = Canvas::Of(d);
+    const Canvas* canvas = nearest ? &nearest->rootCanvas() : nullptr;
     if (!canvas || canvas->renderMode == RenderMode::WorldSpace) return;
     Mapper m{canvas, canvas->scaleFactor()};
     Text* caption = d.captionText.get();

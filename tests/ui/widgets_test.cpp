@@ -154,7 +154,12 @@ class Probe : public Behaviour, public PointerDownHandler, public PointerUpHandl
 public:
     std::vector<std::string> heard;
     int lastPointer = 0;
-    void OnPointerDown(PointerEventData& e) override { heard.push_back("down"); lastPointer = e.pointerId; }
+    std::vector<int> clickCounts;  // at each press
+    void OnPointerDown(PointerEventData& e) override {
+        heard.push_back("down");
+        lastPointer = e.pointerId;
+        clickCounts.push_back(e.clickCount);
+    }
     void OnPointerUp(PointerEventData&) override { heard.push_back("up"); }
     void OnPointerClick(PointerEventData&) override { heard.push_back("click"); }
     void OnPointerEnter(PointerEventData&) override { heard.push_back("enter"); }
@@ -214,6 +219,18 @@ TEST(PointerEvents, RoutedByRectangleAndSortingOrder) {
 
     s.MoveTo({900, 700});  // off everything
     EXPECT_EQ(s.back->heard.back(), "exit");
+}
+
+TEST(PointerEvents, QuickPressesOnTheSameThingCountUp) {
+    PointerScene s;
+    s.Click({160, 160});
+    s.Click({160, 160});   // again at once: a double click
+    s.Click({400, 300});   // something else starts over
+    s.Click({160, 160});
+    s.w.Step(30);          // half a second later: a fresh single click
+    s.Click({160, 160});
+    EXPECT_EQ(s.front->clickCounts, (std::vector<int>{1, 2, 1, 1}));
+    EXPECT_EQ(s.back->clickCounts, (std::vector<int>{1}));
 }
 
 TEST(PointerEvents, ReleaseElsewhereIsNoClick) {
@@ -283,4 +300,25 @@ TEST(Navigation, GamepadMovesSelectionAndSubmitsTheSelectedWidget) {
     in.gamepadSubmit = true;
     w.Step();
     EXPECT_EQ(quits, 1);
+}
+
+TEST(PointerEvents, AWidgetOnANestedCanvasReadsThePointerAtItsRootsScale) {
+    TestWorld w;
+    UiInput& in = w.engine().GetModule<UiModule>().input;
+    GameObject* es = w.Make("EventSystem");
+    es->AddComponent<EventSystem>();
+    es->AddComponent<PointerKeyboardInputModule>();
+    Canvas* root = MakeCanvas(w, "Pause", 0);
+    auto* scaler = root->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = w.engine().GetModule<UiModule>().screenSize * 0.5f;  // two pixels a unit
+    auto* page = MakeElement<Canvas>(w, root, "Options", {0, 0}, {0, 0});
+    page->GetComponent<RectTransform>()->Stretch();
+    auto* volume = MakeElement<Slider>(w, page, "Volume", {100, 100}, {200, 20});
+    volume->gameObject()->AddComponent<Image>();
+    w.Step();
+    in.mousePosition = {2 * 150, 2 * 110};  // a quarter along the bar
+    in.mouseDown[0] = in.mouseHeld[0] = true;
+    w.Step();
+    EXPECT_NEAR(volume->value(), 0.25f, 1e-4f);
 }
