@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -119,4 +120,22 @@ TEST_F(ScreenshotOption, StoppedBeforeTheFrameItFailsAndWritesNothing) {
     EXPECT_EQ(run.Wait(), 1) << run.log;
     EXPECT_NE(run.log.find("no screenshot written"), std::string::npos) << run.log;
     EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(ScreenshotOption, TheSameInputDrawsTheSamePictureTwiceWithoutASeed) {
+    // The revolver's charge shakes the gun by random offsets: with a seed of its own each
+    // run would draw it elsewhere.
+    const std::string script = scratch / "charge.json";
+    std::ofstream(script) << R"({ "steps": [ { "frame": 20, "hold": "mouse/right", "frames": 40 } ] })";
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const char* name : {"first.png", "second.png"}) {
+        const std::string shot = scratch / name;
+        GameRun run;
+        ASSERT_TRUE(run.Start({"--user-dir", scratch / "user", "--input", script, "--screenshot", shot, "--frames", "40"}));
+        ASSERT_EQ(run.Wait(), 0) << run.log;
+        engine::PixelImage img = engine::PixelImage::LoadPNG(shot);
+        ASSERT_FALSE(img.empty());
+        pictures.push_back(img.rgba);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of the same input drew different pictures";
 }
