@@ -73,8 +73,9 @@ bool ParseNumber(std::string_view text, T& out) {
 int ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        // An empty value ("$VAR" unset) is refused rather than read as the option left out.
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "error: %s needs a value\n%s", argv[i], kUsage);
                 return false;
             }

@@ -139,3 +139,14 @@ TEST_F(ScreenshotOption, TheSameInputDrawsTheSamePictureTwiceWithoutASeed) {
     }
     EXPECT_TRUE(pictures[0] == pictures[1]) << "two runs of the same input drew different pictures";
 }
+
+TEST(GameOptions, AnEmptyValueIsAUsageErrorNotAnOptionLeftOut) {
+    // `--input "$SCRIPT"` with the variable unset must not quietly play without the script
+    // (or take no screenshot and succeed).
+    for (const char* option : {"--input", "--screenshot", "--data", "--user-dir", "--scene"}) {
+        GameRun run;
+        ASSERT_TRUE(run.Start({"--headless", "--frames", "1", option, ""}));
+        EXPECT_EQ(run.Wait(), 2) << option << "\n" << run.log;
+        EXPECT_NE(run.log.find(std::string("error: ") + option + " needs a value"), std::string::npos) << run.log;
+    }
+}
