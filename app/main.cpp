@@ -233,7 +233,7 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
 // game exits with failure after every windowed run. The same list as tools/lsan.supp, which
 // the tests read; release builds never call this.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
 }
 // And without a report of them after every run.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
