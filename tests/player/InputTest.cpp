@@ -256,4 +256,21 @@ TEST_F(DesktopGamepadTest, KeysPressTheControlTheirCodeStandsForAndTheMouseLooks
     EXPECT_EQ(engine::Gamepad::current()->rightStick(), Vector2::zero()) << "no motion, no look";
 }
 
+TEST_F(DesktopGamepadTest, APadAloneStillLooksWithItsRightStick) {
+    // A run with a gamepad and no keyboard or mouse (a scripted pad run headless, a machine
+    // with only a pad) has no pointer to present, but the pad's stick must still turn the view.
+    DesktopGamepad::Install();
+    engine::Gamepad& pad = Pad();
+    pad.SetRightStick({0.5f, -0.25f});
+    world.Step();
+    EXPECT_FLOAT_EQ(NewInput::GetAxis("Mouse X"), 0.5f);
+    EXPECT_FLOAT_EQ(NewInput::GetAxis("Mouse Y"), -0.25f);
+    pad.SetRightStick(Vector2::zero());
+    world.Step();
+    EXPECT_FLOAT_EQ(NewInput::GetAxis("Mouse X"), 0) << "the stick at rest stops the turn";
+    NewInput::mouse_delta = {3, 4};
+    world.Step();
+    EXPECT_FLOAT_EQ(NewInput::GetAxis("Mouse X"), 3) << "a stick at rest leaves a delta set by another reader";
+}
+
 }  // namespace

@@ -42,7 +42,17 @@ void DesktopGamepad::BeginFrame() {
     engine::InputSystem& input = engine::InputSystem::Get();
     const engine::Keyboard* kb = input.keyboard();
     const engine::Mouse* mouse = input.mouse();
-    if (!kb && !mouse) return;
+    if (!kb && !mouse) {
+        // A pad alone (a scripted pad run, a machine with no pointer) has nothing to present,
+        // but its right stick must still turn the view. Only a moving stick and its return to
+        // rest are written, so a look delta that another reader set stays as it was.
+        const engine::Gamepad* current = input.currentGamepad();
+        const engine::Vector2 stick = current ? current->rightStick() : engine::Vector2::zero();
+        if (!(stick == engine::Vector2::zero()) || padLooked_) NewInput::mouse_delta = stick;
+        padLooked_ = !(stick == engine::Vector2::zero());
+        return;
+    }
+    padLooked_ = false;
     engine::Gamepad& g = input.ConnectGamepad(kDeviceId, "Keyboard and mouse");
     // The mouse delta rides on the right stick: a fast flick must not be capped at one.
     g.clampSticks = false;

@@ -24,6 +24,9 @@ public:
     void BeginFrame() override;
 
     engine::Gamepad* pad() const;
+
+private:
+    bool padLooked_ = false;  // a lone pad's stick wrote the look delta last frame
 };
 
 }  // namespace game
