@@ -222,7 +222,8 @@ RevolverBeam::Step RevolverBeam::WalkStep(float& delay) {
             currentHits = 0;
             return Step::Next;
         }
-        EnemyIdentifier* eid = link->eid.get();
+        // A link that has not started yet has not looked up its enemy; ask it now.
+        EnemyIdentifier* eid = EnemyIdentifierIdentifier::EnemyOf(obj);
         if (!eid) {
             ExecuteHits(entry.rrhit);
             ++enemiesPierced;

@@ -75,6 +75,17 @@ TEST_F(BeamFixture, AnEnemyBelowItsLimitIsHitAgainAtTheNextStep) {
     EXPECT_EQ(beam->hitEids[0].get(), h.eid);
 }
 
+TEST_F(BeamFixture, EnemiesMadeInTheSameFrameAsTheShotCountAgainstItsBudget) {
+    // The shot starts before the husks' links have looked up their enemy.
+    game::RevolverBeam* beam = Beam({0, 0, 0}, 3, 1);
+    Husk first = MakeHusk({0, 0, 3}), second = MakeHusk({0, 0, 6});
+    first.head->SetActive(false);
+    second.head->SetActive(false);
+    world.StepSeconds(0.5f);
+    EXPECT_EQ(beam->bodiesPierced, 2);
+    EXPECT_EQ(beam->hitEids.size(), 2u);
+}
+
 TEST_F(BeamFixture, ARevolverWalkStillHitsAFinishedEnemyOnItsLastEntryButARailDoesNot) {
     for (game::BeamType type : {game::BeamType::Revolver, game::BeamType::Railgun}) {
         BeamFixture range;
