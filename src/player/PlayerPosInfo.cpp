@@ -5,7 +5,9 @@
 
 namespace game {
 
-void PlayerPosInfo::Start() { engine::DontDestroyOnLoad(gameObject()); }
+// Kept from the moment it is made: its makers load the next level in the same frame, before
+// it would reach its first frame.
+void PlayerPosInfo::Awake() { engine::DontDestroyOnLoad(gameObject()); }
 
 void PlayerPosInfo::Describe(engine::Schema<PlayerPosInfo>& s) {
     s.field("velocity", &PlayerPosInfo::velocity)

@@ -13,7 +13,7 @@ public:
     bool noPosition = false;
     float wooshTime = 0;
 
-    void Start() override;
+    void Awake() override;
     static void Describe(engine::Schema<PlayerPosInfo>& s);
 };
 

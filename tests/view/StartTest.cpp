@@ -165,3 +165,25 @@ TEST(LevelCarrier, BringsVelocityPositionAndWindAcrossASceneLoad) {
         EXPECT_FALSE(carried) << "consumed";
     }
 }
+
+// The level changes make the carrier from its template and load the next level in the same
+// frame, before the carrier has had a frame of its own.
+TEST(LevelCarrier, MadeFromItsTemplateRightBeforeTheLoadItStillArrives) {
+    TestWorld world;
+    Time::fixedDeltaTime = 1;
+    GameObject* tmpl = GameObject::Create("Player Pos Info", world.engine().templateScene());
+    tmpl->SetTag(tag::PlayerPosInfo);
+    tmpl->AddComponent<PlayerPosInfo>()->noPosition = true;
+    world.Step();
+
+    GameObject* made = Instantiate(tmpl);
+    made->GetComponent<PlayerPosInfo>()->velocity = {0, 0, 30};
+    Ref<GameObject> carried(made);
+    ASSERT_NE(world.LoadScene(kNextLevel, "Level 0-2"), nullptr);
+    ASSERT_TRUE(carried) << "lost with the old level";
+    world.Step();
+    EXPECT_TRUE(GameObject::FindWithTag(tag::Player)->GetComponent<Rigidbody>()->velocity() == Vector3(0, 0, 30));
+    world.Step();
+    EXPECT_FALSE(carried) << "consumed";
+    EXPECT_EQ(tmpl->scene(), world.engine().templateScene()) << "the template itself stays a template";
+}
