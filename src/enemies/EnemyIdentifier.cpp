@@ -113,6 +113,9 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
 
     if (hitter != hitter::kDeathZone) magneted = false;
 
+    // Blowing apart marks the enemy dead before the death bookkeeping below runs; the first
+    // death is judged by the state this hit found.
+    const bool deadBefore = dead;
     EnemyBody* body = Body();
     switch (type) {
         case EnemyType::Zombie:
@@ -150,11 +153,11 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
             return;
         default: return;
     }
-    if (body && body->health <= 0) Death();
+    if (body && body->health <= 0) Death(deadBefore);
 }
 
-void EnemyIdentifier::Death() {
-    if (!dead) {
+void EnemyIdentifier::Death(bool deadBefore) {
+    if (!deadBefore) {
         if (hitterWeapons.size() > 1) enemystyle::AddPoints(50, "<color=cyan>ARSENAL</color>");
         for (auto& go : activateOnDeath)
             if (go) go->SetActive(true);

@@ -65,7 +65,7 @@ public:
     static void Describe(engine::Schema<EnemyIdentifier>& s);
 
 private:
-    void Death();
+    void Death(bool deadBefore);
     void AfterShock();
     void CloseDoor();
     float BodyHealth();

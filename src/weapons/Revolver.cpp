@@ -201,13 +201,23 @@ void Revolver::OnDisable() {
 }
 
 void Revolver::Shoot(int shotType) {
+    if (shotType == kNormalShot || shotType == kChargedShot) Fire(shotType);
+    if (cylinder) cylinder->DoTurn();
+    if (anim) {
+        anim->SetFloat("RandomChance", engine::Random::Range(0.0f, 1.0f));
+        anim->SetTrigger(shotType == kNormalShot ? "Shoot" : "ChargeShoot");
+    }
+    gunReady = false;
+}
+
+// The beam, sound and view kick of a normal or charged shot; any other shot type passed to
+// Shoot only plays the shot animation.
+void Revolver::Fire(int shotType) {
     if (cc) cc->StopShake();
     shootReady = false;
     shootCharge = 0;
 
-    engine::GameObject* beamTemplate = shotType == kNormalShot   ? revolverBeam.get()
-                                       : shotType == kChargedShot ? revolverBeamSuper.get()
-                                                                  : nullptr;
+    engine::GameObject* beamTemplate = shotType == kNormalShot ? revolverBeam.get() : revolverBeamSuper.get();
     engine::Transform* aim = AimTransform();
     if (beamTemplate && aim) {
         engine::GameObject* beamObj = engine::Instantiate(beamTemplate, aim->position(), aim->rotation());
@@ -236,13 +246,6 @@ void Revolver::Shoot(int shotType) {
 
     // The camera eases the field of view back; without its controller there is nothing to kick.
     if (cc && cam) cam->fieldOfView += cc->defaultFov / (shotType == kNormalShot ? kFovKickNormal : kFovKickCharged);
-
-    if (cylinder) cylinder->DoTurn();
-    if (anim) {
-        anim->SetFloat("RandomChance", engine::Random::Range(0.0f, 1.0f));
-        anim->SetTrigger(shotType == kNormalShot ? "Shoot" : "ChargeShoot");
-    }
-    gunReady = false;
 }
 
 void Revolver::MaxCharge() {

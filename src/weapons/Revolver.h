@@ -92,6 +92,7 @@ private:
     void FindCharges();
     void FindCamera();
     void ReadInput();
+    void Fire(int shotType);
     void ShowCharging();
     void ShowScreen(const std::shared_ptr<engine::Material>& m);
     engine::AudioSource* ScreenAudio() const;

@@ -157,7 +157,8 @@ void RevolverBeam::PiercingShot() {
 
 void RevolverBeam::PiercingShotOrder() {
     hitList.clear();
-    for (const auto& h : allHits) hitList.emplace_back(h);
+    for (const auto& h : allHits)
+        if (!bouncedOff_ || h.collider.get() != bouncedOff_.get()) hitList.emplace_back(h);
     if (!didntHit) {
         if (engine::GameObject* wall = hit.gameObject()) {
             const bool breakableGeometry = layer::IsEnvironment(wall->layer()) && peers::On(wall, "Breakable");
@@ -200,7 +201,7 @@ RevolverBeam::Step RevolverBeam::WalkStep(float& delay) {
     if (obj->CompareTag(tag::Armor)) {
         shotHitPoint = entry.rrhit.point;
         DrawLine(StartPoint(), shotHitPoint);
-        Reflect(entry.rrhit.point, entry.rrhit.normal, true);
+        Reflect(entry.rrhit.point, entry.rrhit.normal, true, entry.rrhit.collider.get());
         SpawnAt(ricochetSound.get(), entry.rrhit.point);
         fadeOut = true;
         return Step::Stop;
@@ -221,7 +222,8 @@ RevolverBeam::Step RevolverBeam::WalkStep(float& delay) {
             currentHits = 0;
             return Step::Next;
         }
-        EnemyIdentifier* eid = link->eid.get();
+        // A link that has not started yet has not looked up its enemy; ask it now.
+        EnemyIdentifier* eid = EnemyIdentifierIdentifier::EnemyOf(obj);
         if (!eid) {
             ExecuteHits(entry.rrhit);
             ++enemiesPierced;
@@ -317,7 +319,7 @@ void RevolverBeam::ExecuteHits(const engine::RaycastHit& target) {
             gc->headShotComboTime = 0;
         }
         if (obj->CompareTag(tag::Armor)) {
-            Reflect(target.point, target.normal, true);
+            Reflect(target.point, target.normal, true, target.collider.get());
             SpawnAt(ricochetSound.get(), target.point);
         }
     }
@@ -345,7 +347,8 @@ void RevolverBeam::BreakBreakable(engine::GameObject* obj, bool canBreak) {
     peers::Call(breakable, "Break");
 }
 
-engine::GameObject* RevolverBeam::Reflect(engine::Vector3 point, engine::Vector3 normal, bool active) {
+engine::GameObject* RevolverBeam::Reflect(engine::Vector3 point, engine::Vector3 normal, bool active,
+                                          engine::Collider* bouncedOff) {
     engine::GameObject* clone = engine::Instantiate(gameObject(), point, transform()->rotation());
     if (!clone) return nullptr;
     if (!active) clone->SetActive(false);
@@ -353,6 +356,7 @@ engine::GameObject* RevolverBeam::Reflect(engine::Vector3 point, engine::Vector3
     beam->noMuzzleflash = true;
     beam->alternateStartPoint = engine::Vector3::zero();
     beam->bodiesPierced = active ? bodiesPierced : 0;
+    beam->bouncedOff_ = bouncedOff;
     if (active) clone->transform()->SetForward(engine::Vector3::Reflect(transform()->forward(), normal));
     return clone;
 }

@@ -95,7 +95,8 @@ private:
     enum class Step { Next, Wait, Stop };
     Step WalkStep(float& delay);
     Step HitEnemy(const RaycastResult& entry, EnemyIdentifier* eid, bool lastEntry, float& delay);
-    engine::GameObject* Reflect(engine::Vector3 point, engine::Vector3 normal, bool active);
+    engine::GameObject* Reflect(engine::Vector3 point, engine::Vector3 normal, bool active,
+                                engine::Collider* bouncedOff = nullptr);
     void HandToCoin(engine::GameObject* coinObject, engine::Vector3 point);
     void BreakBreakable(engine::GameObject* obj, bool canBreak);
     void SpawnAt(engine::GameObject* effect, engine::Vector3 point);
@@ -108,6 +109,8 @@ private:
     float width_ = 1;
     engine::Vector3 lineStart_, lineEnd_;
     bool started_ = false;
+    // The armour a reflection left: its sweep starts inside that plate and must not meet it again.
+    engine::Ref<engine::Collider> bouncedOff_;
 };
 
 }  // namespace game

@@ -182,3 +182,29 @@ TEST(DamageHub, ALinkThatFallsOutOfTheWorldRemovesItself) {
     w.StepSeconds(0.6f);
     EXPECT_FALSE(hand);
 }
+
+// A hit that kills and blows the husk apart still runs the first death's bookkeeping: the
+// objects waiting on this enemy's death switch, as they do for any other kill.
+TEST(DamageHub, AKillThatExplodesStillSwitchesTheOnDeathLists) {
+    struct Case {
+        const char* hitter;
+        engine::GameObject* (*part)(Husk&);
+    } cases[] = {
+        {"heavypunch", [](Husk& h) { return h.arm; }},
+        {"ground slam", [](Husk& h) { return h.hand; }},
+        {"projectile", [](Husk& h) { return h.head; }},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        Husk h = MakeHusk(w, 1);
+        engine::GameObject* shown = w.Make("Shown");
+        engine::GameObject* hidden = w.Make("Hidden");
+        shown->SetActive(false);
+        h.eid->activateOnDeath = {shown};
+        h.eid->deactivateOnDeath = {hidden};
+        h.Hit(c.part(h), c.hitter, 5, 0, true);
+        ASSERT_TRUE(h.eid->exploded) << c.hitter;
+        EXPECT_TRUE(shown->activeSelf()) << c.hitter;
+        EXPECT_FALSE(hidden->activeSelf()) << c.hitter;
+    }
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "weapons/BeamFixture.h"
 
 namespace {
@@ -72,6 +73,17 @@ TEST_F(BeamFixture, AnEnemyBelowItsLimitIsHitAgainAtTheNextStep) {
     EXPECT_EQ(beam->bodiesPierced, 2);  // two on the chest, then it joined the finished enemies
     ASSERT_EQ(beam->hitEids.size(), 1u);
     EXPECT_EQ(beam->hitEids[0].get(), h.eid);
+}
+
+TEST_F(BeamFixture, EnemiesMadeInTheSameFrameAsTheShotCountAgainstItsBudget) {
+    // The shot starts before the husks' links have looked up their enemy.
+    game::RevolverBeam* beam = Beam({0, 0, 0}, 3, 1);
+    Husk first = MakeHusk({0, 0, 3}), second = MakeHusk({0, 0, 6});
+    first.head->SetActive(false);
+    second.head->SetActive(false);
+    world.StepSeconds(0.5f);
+    EXPECT_EQ(beam->bodiesPierced, 2);
+    EXPECT_EQ(beam->hitEids.size(), 2u);
 }
 
 TEST_F(BeamFixture, ARevolverWalkStillHitsAFinishedEnemyOnItsLastEntryButARailDoesNot) {
@@ -149,6 +161,23 @@ TEST_F(BeamFixture, ArmourReflectsTheShotIntoASecondBeamAndTheFirstEndsThere) {
     EXPECT_TRUE(bounce->alternateStartPoint == Vector3::zero());
     EXPECT_NEAR(std::abs(bounce->transform()->forward().x), 1, 1e-3f);
     EXPECT_NEAR(bounce->transform()->forward().z, 0, 1e-3f);
+}
+
+TEST_F(BeamFixture, APiercingShotReflectedOffEnemyArmourLeavesThePlateAndHitsWhatLiesBeyond) {
+    // Armour worn by an enemy sits on the hit layer, so the reflection's own sweep starts
+    // inside the plate it bounced off.
+    engine::BoxCollider* plate = Box("Plate", {0, 0, 5}, {4, 4, 0.2f}, kLimb, game::tag::Armor);
+    plate->transform()->SetEulerAngles({0, 45, 0});
+    Husk beyond = MakeHusk({-6, 0, 5});
+    beyond.head->SetActive(false);
+    Beam({0, 0, 0}, 3, 1);
+    size_t most = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        world.Step();
+        most = std::max(most, engine::FindObjectsOfType<game::RevolverBeam>().size());
+    }
+    EXPECT_EQ(most, 2u) << "the reflection kept bouncing off its own plate";
+    EXPECT_LT(beyond.health(), 100);
 }
 
 TEST_F(BeamFixture, TwoHeadShotsMakeACombo) {

@@ -28,6 +28,18 @@ TEST_F(RevolverRig, FiringWaitsForTheAnimationAndTheChargeThenKicksTheView) {
     EXPECT_EQ(Shots().size(), 2u);
 }
 
+TEST_F(RevolverRig, AShotOfAnotherTypeOnlyPlaysTheAnimation) {
+    Give(0);
+    rev->ReadyGun();
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(rev->shootReady);
+    rev->Shoot(0);
+    EXPECT_TRUE(Shots().empty());
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 105);
+    EXPECT_TRUE(rev->shootReady);
+    EXPECT_FALSE(rev->gunReady);  // until the animation says ready again
+}
+
 TEST_F(RevolverRig, TheChargedShotFiresAtFullChargeOnRelease) {
     Give(0);
     rev->ReadyGun();
