@@ -2,6 +2,9 @@
 // wall jumps, dash and slide speeds, stamina and knock-back.
 #include <gtest/gtest.h>
 #include "PlayerRig.h"
+#include "player/CameraController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 
@@ -50,6 +53,37 @@ TEST_F(Movement, FallTimeReachesItsCapAndEndsTheGraceAtSixtyFramesPerSecond) {
     world.Step(1, 1.0f / 60);
     EXPECT_TRUE(p.nm->falling) << "a timer landing exactly on 1 still closes the grace";
     EXPECT_FLOAT_EQ(p.nm->fallTime, 1);
+}
+
+TEST_F(Movement, ASoftLandingPlaysItsSoundBySpeedAndAHardOneRaisesDustInstead) {
+    struct Case { float height; bool hard; };
+    for (Case c : {Case{8, false}, Case{200, true}}) {
+        testing_support::TestWorld w;
+        Box(w, "Floor", {0, -5, 0}, {400, 10, 400});
+        PlayerRig p(w, {0, c.height, 0});
+        auto* landing = p.gc->gameObject()->AddComponent<engine::AudioSource>();
+        p.nm->landingSound = engine::AudioClip::Create("land", 1, 8000, std::vector<float>(800, 0.0f));
+        engine::GameObject* dust = w.Make("Dust", {0, -500, 0});
+        dust->SetActive(false);
+        p.nm->impactDust = dust;
+        float speedBeforeLanding = 0;
+        for (int i = 0; i < 400 && !(p.gc->onGround && !p.nm->falling); ++i) {
+            if (p.nm->fallSpeed != 0) speedBeforeLanding = p.nm->fallSpeed;
+            w.Step(1, kStep);
+        }
+        ASSERT_TRUE(p.gc->onGround && !p.nm->falling) << c.height;
+        ASSERT_LT(speedBeforeLanding, 0) << c.height;
+        EXPECT_EQ(speedBeforeLanding <= -50, c.hard) << speedBeforeLanding;
+        int dusts = 0;
+        for (auto& go : engine::Engine::current().objects())
+            if (go && go->name() == "Dust(Clone)") ++dusts;
+        EXPECT_EQ(dusts, c.hard ? 1 : 0) << c.height;
+        EXPECT_EQ(landing->isPlaying(), !c.hard) << c.height;
+        if (!c.hard) {
+            EXPECT_NEAR(landing->volume, 0.5f - 0.01f * speedBeforeLanding, 1e-4f);
+        }
+        EXPECT_EQ(p.nm->fallSpeed, 0);
+    }
 }
 
 TEST_F(Movement, JumpStrengthDependsOnTheBodysState) {
@@ -118,6 +152,27 @@ TEST_F(Movement, ADashRunsAtThreeTimesRunSpeedForTwentyFiveStepsAndCostsAHundred
     EXPECT_FALSE(p.nm->boost) << "25 steps";
     Step(1);
     EXPECT_EQ(p.root->layer(), layer::Player);
+}
+
+TEST_F(Movement, TheDashTellsTheCameraWhetherItGoesForwardBackwardOrAside) {
+    struct Case { const char* input; engine::Vector2 stick; int cameraDirection; };
+    const Case cases[] = {{"none", {0, 0}, 0}, {"W", {0, 1}, 0}, {"S", {0, -1}, 1}, {"D", {1, 0}, 2}};
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        Box(w, "Floor", {0, -5, 0}, {400, 10, 400});
+        PlayerRig p(w);
+        p.root->transform()->SetRotation(engine::Quaternion::Euler(0, 37, 0));  // not along an axis
+        engine::GameObject* eye = w.Make("Eye");
+        eye->transform()->SetParent(p.root->transform(), false);
+        auto* cam = eye->AddComponent<CameraController>();
+        w.Step(10, kStep);
+        cam->dodgeDirection = -1;
+        p.pad->SetLeftStick(c.stick);
+        p.Hold(GamepadButton::West);
+        w.Step(1, kStep);
+        ASSERT_TRUE(p.nm->boost) << c.input;
+        EXPECT_EQ(cam->dodgeDirection, c.cameraDirection) << c.input;
+    }
 }
 
 TEST_F(Movement, StaminaRefillsAtSeventyPerSecondUpToThreeHundredAndADashNeedsAHundred) {
