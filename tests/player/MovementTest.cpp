@@ -5,6 +5,7 @@
 #include "player/CameraController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 
@@ -33,6 +34,23 @@ struct Movement : ::testing::Test {
         return t;
     }
 };
+
+TEST_F(Movement, APlayerWithoutARunOrJumpStrengthReportsItsLevelDataAtStart) {
+    struct Case { float walkSpeed, jumpPower; const char* named; };
+    for (Case c : {Case{0, 0.15f, "walkSpeed"}, Case{300, -1, "jumpPower"}, Case{300, 0.15f, nullptr}}) {
+        testing_support::TestWorld w;
+        PlayerRig p(w);
+        p.nm->walkSpeed = c.walkSpeed;
+        p.nm->jumpPower = c.jumpPower;
+        engine::LogCapture log;
+        w.Step(1, kStep);
+        if (c.named) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.named)) << c.named;
+        } else {
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+        }
+    }
+}
 
 TEST_F(Movement, AfterLeavingTheGroundJumpWorksOnlyDuringTheGraceTime) {
     struct Case { int airFrames; bool jumps; };
