@@ -74,11 +74,15 @@ void SceneManager::Activate(Scene* scene, LoadSceneMode mode) {
         engine.ResetLevelTime();
     }
     scene->dormant = false;
+    // Its objects wake while it still counts as loading: a lookup made from a wake-up can
+    // tell a level still coming up from one already running.
+    scene->isLoaded = false;
     {
         ActivationBatch batch;
         for (GameObject* root : scene->GetRootGameObjects())
             if (root->activeSelf()) engine.OnActivated(*root);
     }
+    scene->isLoaded = true;
     auto handlers = handlers_;
     for (auto& h : handlers) {
         if (h.owned && (!h.owner || !h.owner->alive)) {

@@ -88,6 +88,37 @@ TEST(Singleton, NoAutoInstanceFindsOnlyWhileLoadingAndNoAwakeWaitsForEnable) {
     EXPECT_EQ(NoAwake::Instance(), n) << "enabling always registers";
 }
 
+namespace {
+// A level's own single-instance builder, and a piece of the same level that asks for it
+// while the level's objects are still waking, before the builder has woken itself.
+class LevelBars : public OrvikSingleton<LevelBars> {
+public:
+    using Configure = ConfigureSingletonAttribute<SingletonFlags::NoAutoInstance>;
+    static void Describe(Schema<LevelBars>&) {}
+};
+class EarlyAsker : public Behaviour {
+public:
+    Ref<LevelBars> found;
+    void Awake() override { found = LevelBars::Instance(); }
+    static void Describe(Schema<EarlyAsker>&) {}
+};
+ENGINE_REGISTER(LevelBars);
+ENGINE_REGISTER(EarlyAsker);
+}  // namespace
+
+TEST(Singleton, ANoAutoInstanceSingletonIsFoundInItsLevelWhileTheLevelLoads) {
+    TestWorld world;
+    LevelBars::SetInstance(nullptr);
+    ASSERT_NE(world.LoadScene(R"({ "format": 1, "objects": [
+        { "name": "asker", "components": [ { "type": "EarlyAsker" } ] },
+        { "name": "bars", "components": [ { "type": "LevelBars" } ] } ] })", "Boss Level"), nullptr);
+    auto* asker = FindObjectOfType<EarlyAsker>();
+    ASSERT_NE(asker, nullptr);
+    EXPECT_TRUE(asker->found) << "asked during the load: the level's own builder";
+    EXPECT_EQ(asker->found.get(), FindObjectOfType<LevelBars>());
+    EXPECT_TRUE(world.engine().activeScene()->isLoaded);
+}
+
 TEST(Singleton, AnInactiveNewcomerDoesNotDisplaceALiveOneUntilEnabled) {
     TestWorld world;
     Plain* live = world.MakeWith<Plain>("live");
