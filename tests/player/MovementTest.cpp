@@ -65,6 +65,29 @@ TEST_F(Movement, AfterLeavingTheGroundJumpWorksOnlyDuringTheGraceTime) {
     }
 }
 
+TEST_F(Movement, PastTheGraceTimeAnEnemyUnderfootOrBesideTheBodyStillAllowsAJump) {
+    struct Case { const char* where; Vector3 feet; Vector3 enemyAt, enemySize; bool enemyGone; bool jumps; };
+    const Case cases[] = {
+        {"standing on an enemy", {0, 2, 0}, {0, 1, 0}, {2, 2, 2}, false, true},
+        {"falling beside an enemy", {0, 50, 0}, {1.2f, 52, 0}, {0.5f, 6, 0.5f}, false, true},
+        {"the enemy beside it died", {0, 50, 0}, {1.2f, 52, 0}, {0.5f, 6, 0.5f}, true, false},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        engine::GameObject* enemy = Box(w, "Enemy", c.enemyAt, c.enemySize, layer::EnemyTrigger);
+        PlayerRig p(w, c.feet);
+        w.Step(20, kStep);
+        ASSERT_TRUE(p.nm->falling) << c.where;
+        if (c.enemyGone) {
+            engine::Destroy(enemy);
+            w.Step(1, kStep);
+        }
+        p.Hold(GamepadButton::South);
+        w.Step(1, kStep);
+        EXPECT_EQ(p.nm->jumpCooldown, c.jumps) << c.where;
+    }
+}
+
 TEST_F(Movement, FallTimeReachesItsCapAndEndsTheGraceAtSixtyFramesPerSecond) {
     PlayerRig p(world, {0, 50, 0});
     world.Step(12, 1.0f / 60);
