@@ -318,6 +318,27 @@ TEST_F(Movement, ASlamTooSoonAfterLeavingTheGroundOnlyCancelsTheDash) {
     EXPECT_EQ(p.nm->boostLeft, 0);
 }
 
+TEST_F(Movement, NearTheFloorTheSlideKeyCancelsTheDashAndSlidesOnLandingInsteadOfSlamming) {
+    // The floor's top is at 0; the feet hang this high above it, past the grace time.
+    struct Case { float feetHeight; bool slams, slides; };
+    for (Case c : {Case{2.6f, true, false}, Case{1.6f, false, false}, Case{0.6f, false, true}}) {
+        testing_support::TestWorld w;
+        Box(w, "Floor", {0, -5, 0}, {400, 10, 400});
+        PlayerRig p(w, {0, c.feetHeight, 0});
+        w.Step(1, kStep);
+        ASSERT_FALSE(p.gc->onGround) << c.feetHeight;
+        p.nm->fallTime = 1;
+        p.nm->boost = true;
+        p.nm->boostLeft = 50;
+        p.Hold(GamepadButton::East);
+        w.Step(1, kStep);
+        EXPECT_EQ(p.gc->heavyFall, c.slams) << c.feetHeight;
+        EXPECT_EQ(p.nm->sliding, c.slides) << c.feetHeight;
+        EXPECT_EQ(p.nm->boostLeft, 0) << c.feetHeight;
+        EXPECT_EQ(p.nm->boost, c.slides) << "only a new slide boosts again, at " << c.feetHeight;
+    }
+}
+
 struct Shaft : Movement {
     // Two walls 3 units apart on either side of x = 0.
     void Build() {
