@@ -3,6 +3,8 @@
 #include "player/NewMovement.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -73,6 +75,15 @@ void NewMovement::Start() {
     if (screenHud) hudOriginalPos = screenHud->transform()->localPosition();
     if (hudCam) camOriginalPos = hudCam->transform()->localPosition();
     if (rb) defaultRBConstraints = rb->constraints();
+    // Without these the body stands still or never leaves the ground with nothing said, so
+    // a mistyped template is named here instead of found by playing.
+    auto needPositive = [&](const char* field, float value) {
+        if (!(value > 0))
+            engine::Log::Error("NewMovement on \"" + gameObject()->name() + "\": " + field +
+                               " must be positive, the level data gives " + engine::Format::Number(value));
+    };
+    needPositive("walkSpeed", walkSpeed);
+    needPositive("jumpPower", jumpPower);
     StartHealth();
 }
 

@@ -5,6 +5,7 @@
 #include "player/CameraController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 
@@ -34,6 +35,23 @@ struct Movement : ::testing::Test {
     }
 };
 
+TEST_F(Movement, APlayerWithoutARunOrJumpStrengthReportsItsLevelDataAtStart) {
+    struct Case { float walkSpeed, jumpPower; const char* named; };
+    for (Case c : {Case{0, 0.15f, "walkSpeed"}, Case{300, -1, "jumpPower"}, Case{300, 0.15f, nullptr}}) {
+        testing_support::TestWorld w;
+        PlayerRig p(w);
+        p.nm->walkSpeed = c.walkSpeed;
+        p.nm->jumpPower = c.jumpPower;
+        engine::LogCapture log;
+        w.Step(1, kStep);
+        if (c.named) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.named)) << c.named;
+        } else {
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+        }
+    }
+}
+
 TEST_F(Movement, AfterLeavingTheGroundJumpWorksOnlyDuringTheGraceTime) {
     struct Case { int airFrames; bool jumps; };
     for (Case c : {Case{7, true}, Case{13, false}}) {
@@ -44,6 +62,29 @@ TEST_F(Movement, AfterLeavingTheGroundJumpWorksOnlyDuringTheGraceTime) {
         w.Step(1, kStep);
         EXPECT_EQ(p.nm->jumpCooldown, c.jumps) << c.airFrames << " frames in the air";
         EXPECT_TRUE(p.nm->falling || c.airFrames < 10);
+    }
+}
+
+TEST_F(Movement, PastTheGraceTimeAnEnemyUnderfootOrBesideTheBodyStillAllowsAJump) {
+    struct Case { const char* where; Vector3 feet; Vector3 enemyAt, enemySize; bool enemyGone; bool jumps; };
+    const Case cases[] = {
+        {"standing on an enemy", {0, 2, 0}, {0, 1, 0}, {2, 2, 2}, false, true},
+        {"falling beside an enemy", {0, 50, 0}, {1.2f, 52, 0}, {0.5f, 6, 0.5f}, false, true},
+        {"the enemy beside it died", {0, 50, 0}, {1.2f, 52, 0}, {0.5f, 6, 0.5f}, true, false},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        engine::GameObject* enemy = Box(w, "Enemy", c.enemyAt, c.enemySize, layer::EnemyTrigger);
+        PlayerRig p(w, c.feet);
+        w.Step(20, kStep);
+        ASSERT_TRUE(p.nm->falling) << c.where;
+        if (c.enemyGone) {
+            engine::Destroy(enemy);
+            w.Step(1, kStep);
+        }
+        p.Hold(GamepadButton::South);
+        w.Step(1, kStep);
+        EXPECT_EQ(p.nm->jumpCooldown, c.jumps) << c.where;
     }
 }
 
@@ -275,6 +316,27 @@ TEST_F(Movement, ASlamTooSoonAfterLeavingTheGroundOnlyCancelsTheDash) {
     EXPECT_FALSE(p.gc->heavyFall);
     EXPECT_FALSE(p.nm->boost);
     EXPECT_EQ(p.nm->boostLeft, 0);
+}
+
+TEST_F(Movement, NearTheFloorTheSlideKeyCancelsTheDashAndSlidesOnLandingInsteadOfSlamming) {
+    // The floor's top is at 0; the feet hang this high above it, past the grace time.
+    struct Case { float feetHeight; bool slams, slides; };
+    for (Case c : {Case{2.6f, true, false}, Case{1.6f, false, false}, Case{0.6f, false, true}}) {
+        testing_support::TestWorld w;
+        Box(w, "Floor", {0, -5, 0}, {400, 10, 400});
+        PlayerRig p(w, {0, c.feetHeight, 0});
+        w.Step(1, kStep);
+        ASSERT_FALSE(p.gc->onGround) << c.feetHeight;
+        p.nm->fallTime = 1;
+        p.nm->boost = true;
+        p.nm->boostLeft = 50;
+        p.Hold(GamepadButton::East);
+        w.Step(1, kStep);
+        EXPECT_EQ(p.gc->heavyFall, c.slams) << c.feetHeight;
+        EXPECT_EQ(p.nm->sliding, c.slides) << c.feetHeight;
+        EXPECT_EQ(p.nm->boostLeft, 0) << c.feetHeight;
+        EXPECT_EQ(p.nm->boost, c.slides) << "only a new slide boosts again, at " << c.feetHeight;
+    }
 }
 
 struct Shaft : Movement {
