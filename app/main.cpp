@@ -175,6 +175,9 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     // Sound through the sound card; without one the silent device keeps playback going.
     e.GetModule<engine::AudioModule>().UseSdlDevice();
     const bool fixedStep = o.frames >= 0;
+    // A script plays alone: the desktop's keys and mouse, and focus moving to another window,
+    // would make two runs of it differ.
+    if (!o.inputFile.empty()) window.SetDeviceInput(false);
     // Mouse look needs the cursor held in the window; scripted runs leave it alone.
     if (!fixedStep) window.SetMouseCaptured(true);
     auto last = Clock::now();

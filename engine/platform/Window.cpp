@@ -48,6 +48,7 @@ struct Window::Impl {
     bool vsync = true;
     bool captured = false;
     bool closeRequested = false;
+    bool deviceInput = true;
     WindowSettings settings;
 
     void SyncScreenSize() {
@@ -248,10 +249,14 @@ bool Window::PumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && impl_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && impl_->captured) SDL_SetRelativeMouseMode(SDL_TRUE);
         }
-        if (input) SdlInput::Handle(*input, e, ww, wh, scale);
+        if (input && impl_->deviceInput) SdlInput::Handle(*input, e, ww, wh, scale);
     }
     return !impl_->closeRequested;
 }
+
+void Window::SetDeviceInput(bool on) { impl_->deviceInput = on; }
+
+bool Window::deviceInput() const { return impl_->deviceInput; }
 
 bool Window::closeRequested() const { return impl_->closeRequested; }
 

@@ -50,6 +50,11 @@ public:
 
     // Handles every waiting event. False once the player has asked to close the window.
     bool PumpEvents();
+    // Whether the window's keys, mouse, pads and touches (and letting go of them when focus
+    // goes) reach the input devices. A scripted run turns this off so that its script alone
+    // plays: another window taking the focus must not release a button the script holds.
+    void SetDeviceInput(bool on);
+    bool deviceInput() const;
     bool closeRequested() const;
     void SwapBuffers();
 
