@@ -2,44 +2,16 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <string>
-#include <vector>
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 namespace engine {
 
 namespace {
 Window* g_current = nullptr;
-
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker can name a library's allocations only while that library is mapped.
-// SDL unloads the GL driver with the last window, and the driver keeps allocations for the
-// life of the program, so a sanitized run that closed a window would fail on unnamed
-// leaks. Sanitized builds therefore keep every library loaded so far mapped to the end.
-void KeepLoadedLibrariesMapped() {
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    // Outside the walk: it holds the loader's lock. The handles are never closed on purpose.
-    for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
-#else
-void KeepLoadedLibrariesMapped() {}
-#endif
 }  // namespace
 
 struct Window::Impl {
@@ -140,7 +112,6 @@ bool Window::Open(const WindowSettings& s) {
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
-    KeepLoadedLibrariesMapped();
     impl_->settings = s;
     SetVSync(s.vsync);
     g_current = this;
