@@ -1326,15 +1326,36 @@ PhysicsWorld* PhysicsWorld::Existing() {
 
 void PhysicsWorld::Flush() { impl_->Flush(); }
 
+namespace {
+// Every collider, body and joint in the world has a run-time record that names it three
+// ways: the component itself, a weak handle and its id (the order events go out in). The
+// caller, a friend of the component, points the component back at it.
+template <class Rt, class C>
+Rt& Track(C& c, std::vector<std::unique_ptr<Rt>>& list) {
+    auto rt = std::make_unique<Rt>();
+    rt->owner = &c;
+    rt->ref = Ref<C>(&c);
+    rt->id = c.GetInstanceID();
+    list.push_back(std::move(rt));
+    return *list.back();
+}
+
+// Takes a record out of its list; the caller holds it while it is still being let go of.
+template <class Rt>
+std::unique_ptr<Rt> Untrack(std::vector<std::unique_ptr<Rt>>& list, const Rt* rt) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == rt; });
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<Rt> owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+}  // namespace
+
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.rt_) return;
-    auto rt = std::make_unique<ColliderRt>();
-    rt->owner = &c;
-    rt->ref = Ref<Collider>(&c);
-    rt->id = c.GetInstanceID();
-    rt->impl = impl_.get();
-    c.rt_ = rt.get();
-    impl_->colliders.push_back(std::move(rt));
+    ColliderRt& rt = Track(c, impl_->colliders);
+    rt.impl = impl_.get();
+    c.rt_ = &rt;
     impl_->dirty = true;
 }
 
@@ -1345,12 +1366,8 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     im.Detach(*rt);
     im.Retire(*rt);
     c.rt_ = nullptr;
-    auto it = std::find_if(im.colliders.begin(), im.colliders.end(), [&](const auto& p) { return p.get() == rt; });
-    std::unique_ptr<ColliderRt> owned;
-    if (it != im.colliders.end()) {
-        owned = std::move(*it);
-        im.colliders.erase(it);
-    }
+    // Kept to the end of the call: ending its pairs still reads the record.
+    std::unique_ptr<ColliderRt> owned = Untrack(im.colliders, rt);
     im.EndPairsOf(rt, notify);
 }
 
@@ -1362,12 +1379,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.rt_) return;
-    auto rt = std::make_unique<BodyRt>();
-    rt->owner = &b;
-    rt->ref = Ref<Rigidbody>(&b);
-    rt->id = b.GetInstanceID();
-    b.rt_ = rt.get();
-    impl_->bodies.push_back(std::move(rt));
+    b.rt_ = &Track(b, impl_->bodies);
     impl_->bodiesUnsorted = true;
     impl_->dirty = true;
     // Colliders at and below it may belong to it now.
@@ -1400,8 +1412,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     if (rt->body) im.RemoveBodyFromWorld(*rt);
     if (rt->compound) im.retiredCompounds.push_back(std::move(rt->compound));
     b.rt_ = nullptr;
-    auto it = std::find_if(im.bodies.begin(), im.bodies.end(), [&](const auto& p) { return p.get() == rt; });
-    if (it != im.bodies.end()) im.bodies.erase(it);
+    Untrack(im.bodies, rt);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& b) {
@@ -1412,12 +1423,7 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 
 void PhysicsWorld::AddJoint(Joint& j) {
     if (j.rt_) return;
-    auto rt = std::make_unique<JointRt>();
-    rt->owner = &j;
-    rt->ref = Ref<Joint>(&j);
-    rt->id = j.GetInstanceID();
-    j.rt_ = rt.get();
-    impl_->joints.push_back(std::move(rt));
+    j.rt_ = &Track(j, impl_->joints);
     impl_->dirty = true;
 }
 
@@ -1426,9 +1432,7 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
     if (!rt) return;
     impl_->RemoveConstraint(*rt);
     j.rt_ = nullptr;
-    auto& list = impl_->joints;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == rt; });
-    if (it != list.end()) list.erase(it);
+    Untrack(impl_->joints, rt);
 }
 
 void PhysicsWorld::JointChanged(Joint& j) {
