@@ -9,6 +9,7 @@
 #include "player/NewMovement.h"
 #include "player/WallCheck.h"
 #include "player/input/InputManager.h"
+#include "support/PlayerBody.h"
 #include "support/TestWorld.h"
 #include "world/Names.h"
 
@@ -39,24 +40,10 @@ struct PlayerRig {
         engine::Time::fixedDeltaTime = kStep;
         w.MakeWith<game::InputManager>("Input");
         pad = &engine::InputSystem::Get().ConnectGamepad();
-        root = w.Make("Player", feet + engine::Vector3{0, 1.75f, 0});
-        root->SetTag(game::tag::Player);
-        root->SetLayer(game::layer::Player);
-        rb = root->AddComponent<engine::Rigidbody>();
-        rb->SetMass(1);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
-        auto* capsule = root->AddComponent<engine::CapsuleCollider>();
-        capsule->SetRadius(0.5f);
-        capsule->SetHeight(3.5f);
-        capsule->SetFriction(0);  // the body's own rules set its speed, not the floor
-
-        engine::GameObject* feetObj = w.Make("GroundCheck");
-        feetObj->transform()->SetParent(root->transform(), false);
-        feetObj->transform()->SetLocalPosition({0, -1.75f, 0});
-        auto* feetBox = feetObj->AddComponent<engine::BoxCollider>();
-        feetBox->SetSize({0.6f, 0.3f, 0.6f});  // inside the capsule, so walls are not ground
-        feetBox->SetTrigger(true);
-        gc = feetObj->AddComponent<game::GroundCheck>();
+        testing_support::PlayerBody made = testing_support::MakePlayerBody(w, feet);
+        root = made.root;
+        rb = made.rb;
+        gc = made.gc;
 
         engine::GameObject* body = w.Make("WallCheck");
         body->transform()->SetParent(root->transform(), false);

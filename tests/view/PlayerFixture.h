@@ -21,6 +21,7 @@
 #include "player/input/InputManager.h"
 #include "player/input/NewInput.h"
 #include "progress/StatsManager.h"
+#include "support/PlayerBody.h"
 #include "support/TestWorld.h"
 #include "world/Names.h"
 
@@ -85,21 +86,10 @@ struct PlayerFixture {
 
         Floor(w, {0, -0.5f, 0}, {200, 1, 200});
 
-        root = w.Make("Player", {0, 1.75f, 0});
-        root->SetTag(game::tag::Player);
-        root->SetLayer(game::layer::Player);
-        rb = root->AddComponent<engine::Rigidbody>();
-        rb->SetMass(1);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
-        auto* capsule = root->AddComponent<engine::CapsuleCollider>();
-        capsule->SetRadius(0.5f);
-        capsule->SetHeight(3.5f);
-        capsule->SetFriction(0);
-        engine::GameObject* feet = Child(w, root, "GroundCheck", {0, -1.75f, 0});
-        auto* feetBox = feet->AddComponent<engine::BoxCollider>();
-        feetBox->SetSize({0.6f, 0.3f, 0.6f});
-        feetBox->SetTrigger(true);
-        gc = feet->AddComponent<game::GroundCheck>();
+        testing_support::PlayerBody made = testing_support::MakePlayerBody(w, {0, 0, 0});
+        root = made.root;
+        rb = made.rb;
+        gc = made.gc;
 
         camObj = Child(w, root, "Main Camera", {0, kCameraHeight, 0});
         camObj->SetTag(game::tag::MainCamera);
