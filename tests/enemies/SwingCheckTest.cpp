@@ -145,17 +145,34 @@ TEST(SwingCheck2, SparesAnInvinciblePlayerAndOneBehindAWallWhenTheLineCounts) {
     }
 }
 
+namespace {
+
+// A husk with a bite brain and the older melee volume, and a player far off it; the tests
+// hand the volume its trigger events themselves.
+struct OldSwingRig {
+    game::ZombieMelee* melee;
+    game::SwingCheck* swing;
+    engine::SphereCollider* playerCol;
+    explicit OldSwingRig(testing_support::TestWorld& w) {
+        Husk h = MakeHusk(w, 10, nullptr, false);
+        melee = h.root->AddComponent<game::ZombieMelee>();
+        engine::GameObject* volume = w.Make("Old Swing");
+        volume->transform()->SetParent(h.root->transform(), false);
+        swing = volume->AddComponent<game::SwingCheck>();
+        playerCol = MakePlayer(w, Vector3(0, 0, 20))->AddComponent<engine::SphereCollider>();
+    }
+};
+
+}  // namespace
+
 // The older volume re-checks on a pulse that drains per physics step: a player standing in
 // it during a lunge is hurt at the first re-check, then not again until the lunge ends.
 TEST(SwingCheck, APlayerInsideIsHurtOncePerLungeAtThePulse) {
     testing_support::TestWorld w;
-    Husk h = MakeHusk(w, 10, nullptr, false);
-    auto* melee = h.root->AddComponent<game::ZombieMelee>();
-    engine::GameObject* volume = w.Make("Old Swing");
-    volume->transform()->SetParent(h.root->transform(), false);
-    auto* swing = volume->AddComponent<game::SwingCheck>();
-    engine::GameObject* player = MakePlayer(w, Vector3(0, 0, 20));
-    auto* playerCol = player->AddComponent<engine::SphereCollider>();
+    OldSwingRig rig(w);
+    auto* melee = rig.melee;
+    auto* swing = rig.swing;
+    auto* playerCol = rig.playerCol;
     w.Step();
 
     engine::LogCapture log;
@@ -185,13 +202,10 @@ TEST(SwingCheck, APlayerInsideIsHurtOncePerLungeAtThePulse) {
 // the lunge; the player standing inside still waits for the pulse, and is not bitten by it.
 TEST(SwingCheck, AnEnemyWalkingInIsStruckAtOnceWhileThePlayerWaitsForThePulse) {
     testing_support::TestWorld w;
-    Husk h = MakeHusk(w, 10, nullptr, false);
-    auto* melee = h.root->AddComponent<game::ZombieMelee>();
-    engine::GameObject* volume = w.Make("Old Swing");
-    volume->transform()->SetParent(h.root->transform(), false);
-    auto* swing = volume->AddComponent<game::SwingCheck>();
-    engine::GameObject* player = MakePlayer(w, Vector3(0, 0, 20));
-    auto* playerCol = player->AddComponent<engine::SphereCollider>();
+    OldSwingRig rig(w);
+    auto* melee = rig.melee;
+    auto* swing = rig.swing;
+    auto* playerCol = rig.playerCol;
     engine::GameObject* machine = w.Make("Machine", Vector3(0, 0, -20));
     machine->SetTag("Enemy");
     auto* victim = machine->AddComponent<game::EnemyIdentifier>();
