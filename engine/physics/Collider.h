@@ -59,6 +59,7 @@ private:
     friend class PhysicsWorld;
     friend struct ColliderRt;
     friend struct PhysicsImpl;
+    friend class Physics;
     bool isTrigger_ = false;
     float friction_ = 0.6f;
     float bounciness_ = 0;

@@ -7,6 +7,8 @@
 // the last step are picked up by the next step, or at once after SyncTransforms() or with
 // autoSyncTransforms set.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -116,8 +118,15 @@ public:
 
     // The collision matrix. Changes act from the next step on, and contacts between the two
     // layers end (with their exit events) in that step.
+    // The broadphase refuses what the matrix refuses, so refused pairs cost nothing; a pair
+    // switched back on is looked for again at once and enters in the next step.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // The whole matrix, row i holding the layers layer i meets (a pair meets only when both
+    // rows say so). Every physics world made from now on starts from it, and the current one
+    // takes it at once.
+    static void SetLayerCollisionMatrix(const std::array<uint32_t, 32>& rows);
+    static const std::array<uint32_t, 32>& LayerCollisionMatrix();
     static void IgnoreCollision(const Collider& a, const Collider& b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider& a, const Collider& b);
 

@@ -1,6 +1,9 @@
-// The physics module's own records for colliders, bodies and joints, and the Bullet world
-// they live in. Only the physics .cpp files include this; nothing the game includes sees
-// Bullet.
+// The physics module's own records for colliders, bodies and joints. Only the physics .cpp
+// files include this; nothing the game includes sees Bullet.
+//
+// Ownership: the physics world owns every Bullet object (shapes, bodies, constraints) in
+// these records; a component holds only a pointer to its record, which the world clears
+// when it lets the record go. A record never outlives its world.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -58,10 +61,11 @@ struct PhysicsImpl;
 struct PhysObj {
     BodyRt* body = nullptr;          // the object is this Rigidbody's body
     ColliderRt* collider = nullptr;  // the object is this collider's own (static or trigger)
-    BodyRt* attached = nullptr;      // the body it moves with (the body itself for a body)
+    BodyRt* attached = nullptr;      // the Bullet body it moves with (the body itself for a body)
     bool dynamic = false;            // attached to a body that is not kinematic
     bool trigger = false;
     uint32_t layers = 0;             // layer bits of the colliders it holds
+    int group = 0;                   // collision group shared by every part, 0 when none or mixed
 };
 
 // Kinematic bodies read their next pose from here; Bullet works out their velocity from it.
@@ -75,14 +79,19 @@ struct ColliderRt {
     Collider* owner = nullptr;
     Ref<Collider> ref;
     int id = 0;
+    int slot = -1;  // its index in the world's list
     PhysicsImpl* impl = nullptr;
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;  // a triangle mesh's data
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     PhysObj proxy;
-    BodyRt* body = nullptr;  // the body it moves with
-    int child = -1;          // its index in the body's compound shape
+    BodyRt* body = nullptr;  // the Rigidbody it belongs to (what attachedRigidbody answers)
+    BodyRt* host = nullptr;  // the body whose Bullet body carries it: body, or what body rides in
+    int child = -1;          // its index in the host's compound shape
+    int memberSlot = -1;     // its index in body->members
+    std::vector<int> pairSlots;  // the contact tracker's pairs it is in, this step
+    uint64_t syncedStamp = 0;    // the transform's pose stamp as last pushed to Bullet
 
     bool trigger = false;    // as built
     int layer = 0;
@@ -101,17 +110,30 @@ struct BodyRt {
     Rigidbody* owner = nullptr;
     Ref<Rigidbody> ref;
     int id = 0;
+    int slot = -1;
     int depth = 0;
 
     std::unique_ptr<btRigidBody> body;
     KinematicTarget motion;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
-    std::vector<ColliderRt*> solids;  // by collider id; compound child i is solids[i]
+    std::vector<ColliderRt*> solids;  // carried in its shape, by collider id; compound child i is solids[i]
     std::vector<ColliderRt*> triggerList;  // triggers riding on it, each with its own object
+    std::vector<ColliderRt*> members;  // every collider that belongs to it, solid or trigger
     PhysObj proxy;
 
+    // A kinematic body under a kinematic body rides in the topmost one's compound instead of
+    // being a body of its own in Bullet: a living enemy's animated limbs cost one broadphase
+    // entry, not one each. It leaves as soon as it or a body above it stops being kinematic.
+    BodyRt* host = nullptr;    // the body it rides in, or null when it is in the world itself
+    BodyRt* parentBody = nullptr;  // the nearest enabled body above it
+    bool kinematicSeen = false;    // isKinematic as the hosts were last worked out
+    bool hostChanged = false;      // during AssignHosts
+    int builtGroup = 0;
+    uint64_t syncedStamp = 0;  // the transform's pose stamp as last pushed to Bullet
+
     bool builtKinematic = false;
+    bool compoundAabbDirty = false;  // a child moved this step; bounds are recomputed once
     Pose written;            // the transform's pose as the last step left it
     Transform* parent = nullptr;
     bool shapeDirty = true;
@@ -127,9 +149,11 @@ struct JointRt {
     Joint* owner = nullptr;
     Ref<Joint> ref;
     int id = 0;
+    int slot = -1;
     std::unique_ptr<btTypedConstraint> constraint;
     BodyRt* a = nullptr;
-    BodyRt* b = nullptr;
+    BodyRt* b = nullptr;      // the connected body, or null for the world
+    BodyRt* hostB = nullptr;  // the Bullet body the constraint holds for b: b, or what b rides in
     bool dirty = true;
     bool warned = false;
     bool everBuilt = false;

@@ -72,6 +72,11 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
     detection_ = m;
     Changed();
 }
+void Rigidbody::SetCollisionGroup(int group) {
+    if (collisionGroup_ == group) return;
+    collisionGroup_ = group;
+    Changed();
+}
 
 Vector3 Rigidbody::velocity() const {
     if (BodyRt* b = Live(*this, rt_)) return FromBt(b->body->getLinearVelocity());

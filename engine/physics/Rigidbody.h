@@ -57,6 +57,10 @@ public:
     void SetConstraints(int flags);
     CollisionDetectionMode collisionDetectionMode() const { return detection_; }
     void SetCollisionDetectionMode(CollisionDetectionMode m);
+    // Bodies sharing a group other than 0 never collide with one another (their solid
+    // colliders; triggers still meet them): a ragdoll's limbs, for instance.
+    int collisionGroup() const { return collisionGroup_; }
+    void SetCollisionGroup(int group);
 
     Vector3 velocity() const;
     void SetVelocity(Vector3 v);
@@ -95,6 +99,7 @@ private:
     bool isKinematic_ = false;
     int constraints_ = RigidbodyConstraints::None;
     CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
+    int collisionGroup_ = 0;
 
     // Held until the body exists in a world, then handed to it.
     Vector3 velocity_;

@@ -156,6 +156,7 @@ void Engine::RegisterComponent(Component& c) {
     }
     // Added at run time to a live object: it wakes at once.
     b->awoken_ = true;
+    go.ContactHooksChanged();
     if (b->hooks_ & kHookAwake) b->Awake();
     if (IsAlive(b) && go.alive() && b->enabled_ && !b->enabledState_ && go.activeInHierarchy()) {
         b->enabledState_ = true;
@@ -184,6 +185,7 @@ void Engine::ActivateObject(GameObject& go) {
         if (!b || !go.activeInHierarchy()) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
+            go.ContactHooksChanged();
             if (b->hooks_ & kHookAwake) b->Awake();
             if (!go.alive() || !b->alive()) continue;
         }
@@ -443,6 +445,7 @@ void Engine::DestroyComponentNow(Component& c) {
         if (it->get() == &c) {
             deadComponents_.push_back(std::move(*it));
             list.erase(it);
+            c.gameObject()->ContactHooksChanged();
             break;
         }
     needsCompact_ = true;

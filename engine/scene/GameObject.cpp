@@ -36,8 +36,20 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeI
     raw->type_ = &info;
     if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hooks_ = info.hooks;
     components_.push_back(std::move(c));
+    ContactHooksChanged();
     if (Engine* e = Engine::instance()) e->RegisterComponent(*raw);
     return raw;
+}
+
+uint32_t GameObject::contactHooks() const {
+    if (!contactHooksKnown_) {
+        contactHooks_ = 0;
+        for (auto& c : components_)
+            if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->awoken()) contactHooks_ |= b->hooks_;
+        contactHooks_ &= kHookContacts;
+        contactHooksKnown_ = true;
+    }
+    return contactHooks_;
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {

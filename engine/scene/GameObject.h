@@ -66,11 +66,17 @@ public:
     bool pendingDestroy() const { return pendingDestroy_; }
     bool dormant() const;  // lives in template storage: no hooks run
 
+    // The contact hooks (kHookTriggerEnter ... kHookCollisionExit) that some woken behaviour
+    // of this object overrides: physics asks before it builds an event nobody would hear.
+    uint32_t contactHooks() const;
+
 private:
     friend class Engine;
     friend class Transform;
     GameObject() = default;
     Component* AttachComponent(std::unique_ptr<Component> c, const TypeInfo& info);
+    // A behaviour woke, arrived or left: the contact hooks are worked out again when asked.
+    void ContactHooksChanged() { contactHooksKnown_ = false; }
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -82,6 +88,8 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     int engineIndex_ = -1;
+    mutable uint32_t contactHooks_ = 0;
+    mutable bool contactHooksKnown_ = false;
 };
 
 template <class T>

@@ -135,12 +135,12 @@ constexpr uint32_t HookFlagsOf() {
         ENGINE_HOOK_BIT(LateUpdate, kHookLateUpdate)
         ENGINE_HOOK_BIT(OnDisable, kHookOnDisable)
         ENGINE_HOOK_BIT(OnDestroy, kHookOnDestroy)
-        ENGINE_HOOK_BIT(OnTriggerEnter, kHookTriggers)
-        ENGINE_HOOK_BIT(OnTriggerStay, kHookTriggers)
-        ENGINE_HOOK_BIT(OnTriggerExit, kHookTriggers)
-        ENGINE_HOOK_BIT(OnCollisionEnter, kHookCollisions)
-        ENGINE_HOOK_BIT(OnCollisionStay, kHookCollisions)
-        ENGINE_HOOK_BIT(OnCollisionExit, kHookCollisions)
+        ENGINE_HOOK_BIT(OnTriggerEnter, kHookTriggerEnter)
+        ENGINE_HOOK_BIT(OnTriggerStay, kHookTriggerStay)
+        ENGINE_HOOK_BIT(OnTriggerExit, kHookTriggerExit)
+        ENGINE_HOOK_BIT(OnCollisionEnter, kHookCollisionEnter)
+        ENGINE_HOOK_BIT(OnCollisionStay, kHookCollisionStay)
+        ENGINE_HOOK_BIT(OnCollisionExit, kHookCollisionExit)
         ENGINE_HOOK_BIT(OnApplicationQuit, kHookOnApplicationQuit)
 #undef ENGINE_HOOK_BIT
     }

@@ -1,8 +1,5 @@
 #include "enemies/Ragdoll.h"
 
-#include <vector>
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -38,11 +35,10 @@ void Unfreeze(engine::GameObject* part) {
 
 void IgnoreSelfCollisions(engine::GameObject* root) {
     if (!root) return;
-    std::vector<engine::Collider*> solid;
-    for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>(true))
-        if (!c->isTrigger()) solid.push_back(c);
-    for (size_t i = 0; i < solid.size(); ++i)
-        for (size_t j = i + 1; j < solid.size(); ++j) engine::Physics::IgnoreCollision(*solid[i], *solid[j]);
+    // One group for the whole enemy: its parts never collide with one another, whatever
+    // they are severed into or fall as.
+    const int group = root->GetInstanceID();
+    for (engine::Rigidbody* body : root->GetComponentsInChildren<engine::Rigidbody>(true)) body->SetCollisionGroup(group);
 }
 
 }  // namespace game::ragdoll

@@ -17,8 +17,9 @@ void Flatten(engine::GameObject* part, engine::Vector3 root, float pull);
 void Disable(engine::GameObject* part);
 // Lifts every constraint from the part's rigid body.
 void Unfreeze(engine::GameObject* part);
-// The enemy's own solid colliders stop meeting one another: its kinematic limbs follow the
-// root when it is knocked back, and touching its main collider they would push it on and on.
+// The enemy's own bodies stop colliding with one another (one collision group): its kinematic
+// limbs follow the root when it is knocked back, and touching its main collider they would
+// push it on and on.
 void IgnoreSelfCollisions(engine::GameObject* root);
 
 }  // namespace game::ragdoll

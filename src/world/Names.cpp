@@ -1,5 +1,9 @@
-// Puts the game's layer names into the engine's name table before anything looks one up.
+// Puts the game's layer names into the engine's name table before anything looks one up,
+// and gives physics the game's collision matrix.
 #include "world/Names.h"
+#include <array>
+#include <cstdint>
+#include "engine/physics/Physics.h"
 #include "engine/scene/Registry.h"
 
 namespace game::layer {
@@ -18,6 +22,7 @@ void RegisterNames() {
         {Invincible, "Invincible"},
         {NoEnemyGround, "NoEnemyGround"},
         {ShatteredGlass, "ShatteredGlass"},
+        {EnemyGroundCheck, "EnemyGroundCheck"},
         {StainRemover, "StainRemover"},
         {DroneCrash, "DroneCrash"},
         {LooseItem, "LooseItem"},
@@ -25,6 +30,30 @@ void RegisterNames() {
         {ExtraGround, "ExtraGround"},
     };
     for (const auto& n : kNames) engine::LayerMask::SetLayerName(n.layer, n.name);
+    engine::Physics::SetLayerCollisionMatrix(CollisionMatrix());
+}
+
+// Every layer meets every other but for the pairs below. Each refused pair is one that play
+// never needs and that a crowd of enemies would otherwise pay for in every step: the
+// broadphase never makes them.
+std::array<uint32_t, 32> CollisionMatrix() {
+    std::array<uint32_t, 32> rows;
+    rows.fill(~0u);
+    auto refuse = [&](int a, int b) {
+        rows[static_cast<size_t>(a)] &= ~(1u << b);
+        rows[static_cast<size_t>(b)] &= ~(1u << a);
+    };
+    // An enemy's ground check counts only level geometry and the no-ground layer as ground
+    // (GroundCheckEnemy::IsGround): in a crowd it would otherwise touch every limb around it.
+    for (int other = 0; other < 32; ++other)
+        if (!IsEnvironment(other) && other != NoEnemyGround) refuse(EnemyGroundCheck, other);
+    // Enemy bites and scanners (layer 1) look for the player, limbs, enemies and breakables,
+    // never for one another.
+    refuse(1, 1);
+    // Limbs of different enemies: living ones are carried by their enemy and never push one
+    // another, and corpses lying through one another cost nothing where they pile up.
+    refuse(Limb, Limb);
+    return rows;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // name, and the operations sent as messages. Every component that finds a partner or
 // classifies what it touched names it from here, so a typo is a compile error.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace game {
@@ -55,6 +57,7 @@ inline constexpr int Invincible = 15;    // the player while dashing or hurt-fla
 inline constexpr int NoEnemyGround = 16; // never ground for a tag-blind enemy check
 inline constexpr int ShatteredGlass = 17;
 inline constexpr int StainRemover = 18;  // a bloodstain touching it goes away
+inline constexpr int EnemyGroundCheck = 20;  // an enemy's ground check trigger; meets only ground
 inline constexpr int DroneCrash = 21;    // tested by the crashing drone
 inline constexpr int LooseItem = 22;     // an item put down; an auto-aim target trigger
 inline constexpr int Outdoors = 24;      // level geometry, always tested with 8
@@ -69,9 +72,12 @@ inline constexpr int JumpPadHeavyMask = Bit(Player) | Bit(EnemySolid) | Bit(Enem
 
 constexpr bool IsEnvironment(int l) { return l == Environment || l == Outdoors; }
 
-// Gives the layers their names in the engine's name table; runs once at start-up and is
+// Gives the layers their names in the engine's name table and sets the game's collision
+// matrix (Names.cpp, with the reason for each refused pair); runs once at start-up and is
 // safe to call again.
 void RegisterNames();
+// The game's collision matrix: row i holds the layers layer i meets.
+std::array<uint32_t, 32> CollisionMatrix();
 }  // namespace layer
 
 // Scene names; any other scene name comes from level data.
