@@ -107,6 +107,7 @@ public:
 
     void OnEnable() override;
     void AdvanceFrame() override;
+    bool advances() const override { return true; }
     Bounds bounds() const override;
     static void Describe(Schema<ParticleSystem>& s);
 

@@ -52,8 +52,8 @@ void RenderSystem::SetScreenSize(int width, int height) {
 void RenderSystem::LateFrame() {
     // Effects may disable or destroy renderers (a particle hit calling game code), so walk a copy.
     std::vector<Ref<Renderer>> live;
-    live.reserve(renderers_.size());
-    for (Renderer* r : renderers_) live.emplace_back(r);
+    live.reserve(advancing_.size());
+    for (Renderer* r : advancing_) live.emplace_back(r);
     for (auto& r : live)
         if (Renderer* p = r.get(); p && p->isActiveAndEnabled()) p->AdvanceFrame();
     if (backend_->draws()) {
@@ -70,6 +70,7 @@ void RenderSystem::OnObjectDestroyed(GameObject& go) {
         RemoveFrom(cameras_, dynamic_cast<Camera*>(p));
         RemoveFrom(lights_, dynamic_cast<Light*>(p));
         RemoveFrom(renderers_, dynamic_cast<Renderer*>(p));
+        RemoveFrom(advancing_, dynamic_cast<Renderer*>(p));
     }
 }
 
@@ -87,8 +88,14 @@ void RenderSystem::Add(Camera* c) { AddOnce(cameras_, c); }
 void RenderSystem::Remove(Camera* c) { RemoveFrom(cameras_, c); }
 void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Remove(Light* l) { RemoveFrom(lights_, l); }
-void RenderSystem::Add(Renderer* r) { AddOnce(renderers_, r); }
-void RenderSystem::Remove(Renderer* r) { RemoveFrom(renderers_, r); }
+void RenderSystem::Add(Renderer* r) {
+    AddOnce(renderers_, r);
+    if (r->advances()) AddOnce(advancing_, r);
+}
+void RenderSystem::Remove(Renderer* r) {
+    RemoveFrom(renderers_, r);
+    RemoveFrom(advancing_, r);  // unconditionally: a renderer going away may no longer say what it was
+}
 
 std::vector<Camera*> RenderSystem::SortedCameras() const {
     std::vector<Camera*> out = cameras_;

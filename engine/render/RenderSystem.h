@@ -79,6 +79,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> advancing_;  // the renderers among them that move each frame
     int framesDrawn_ = 0;
 };
 

@@ -34,8 +34,10 @@ public:
 
     // World-space bounds of what it draws.
     virtual Bounds bounds() const;
-    // Once per frame after LateUpdate, drawn or not: trails sample, particles move.
+    // Once per frame after LateUpdate, drawn or not: trails sample, particles move. Only
+    // renderers that say they advance are called, so a crowd of plain meshes costs nothing.
     virtual void AdvanceFrame() {}
+    virtual bool advances() const { return false; }
 
     void OnEnable() override;
     void OnDisable() override;

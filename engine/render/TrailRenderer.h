@@ -27,6 +27,7 @@ public:
     std::vector<Vector3> DrawPositions() const;
 
     void AdvanceFrame() override;
+    bool advances() const override { return true; }
     void OnEnable() override;
     Bounds bounds() const override;
     static void Describe(Schema<TrailRenderer>& s);

@@ -50,9 +50,12 @@ std::array<uint32_t, 32> CollisionMatrix() {
     // Enemy bites and scanners (layer 1) look for the player, limbs, enemies and breakables,
     // never for one another.
     refuse(1, 1);
-    // Limbs of different enemies: living ones are carried by their enemy and never push one
-    // another, and corpses lying through one another cost nothing where they pile up.
-    refuse(Limb, Limb);
+    // Limbs are hit colliders: shots, blasts and swings find them by query or by trigger.
+    // Bodies meet an enemy through its main collider instead: the player slides through
+    // enemies by switching that one off, which a limb in the way would undo; another
+    // enemy's knock-back meets only the main collider; and corpses lying through one
+    // another or through a living crowd cost nothing where they pile up.
+    for (int body : {int{Limb}, int{Player}, int{Invincible}, int{EnemyTrigger}}) refuse(Limb, body);
     return rows;
 }
 
