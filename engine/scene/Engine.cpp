@@ -41,6 +41,8 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    routineById_.clear();
+    routinesByOwner_.clear();
     objects_.clear();
     deadComponents_.clear();
     deadObjects_.clear();
@@ -596,8 +598,24 @@ void Engine::Invoke(Behaviour& b, const std::string& op, float delay, float rate
         Log::Warning("\"" + b.type().name + "\" has no operation \"" + op + "\" to call later");
         return;
     }
+    const uint64_t seq = nextInvocationSeq_++;
     invocations_.push_back({Ref<Behaviour>(&b), op, static_cast<float>(time_) + std::max(0.0f, delay), rate,
-                            Time::frameCount, false});
+                            Time::frameCount, false, seq, b.GetInstanceID()});
+    invocationsByOwner_[b.GetInstanceID()].push_back(seq);
+}
+
+// Where a pending call sits, or -1 once it has been swept out.
+std::ptrdiff_t Engine::InvocationIndex(uint64_t seq) const {
+    auto it = std::lower_bound(invocations_.begin(), invocations_.end(), seq,
+                               [](const Invocation& inv, uint64_t s) { return inv.seq < s; });
+    return it != invocations_.end() && it->seq == seq ? it - invocations_.begin() : -1;
+}
+
+void Engine::ForgetInvocation(const Invocation& inv) {
+    auto it = invocationsByOwner_.find(inv.owner);
+    if (it == invocationsByOwner_.end()) return;
+    std::erase(it->second, inv.seq);
+    if (it->second.empty()) invocationsByOwner_.erase(it);
 }
 
 void Engine::RunInvokes() {
@@ -623,17 +641,28 @@ void Engine::RunInvokes() {
             if (!invocations_[i].target) break;
         }
     }
+    for (const Invocation& inv : invocations_)
+        if (inv.cancelled) ForgetInvocation(inv);
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
 }
 
+// Marks rather than removes: the call being run may cancel itself or others, and the
+// frame's pass sweeps the marked ones out when it ends.
 void Engine::CancelInvoke(Behaviour& b, const std::string* op) {
-    for (auto& inv : invocations_)
-        if (inv.target.raw() == &b && (!op || inv.op == *op)) inv.cancelled = true;
+    auto it = invocationsByOwner_.find(b.GetInstanceID());
+    if (it == invocationsByOwner_.end()) return;
+    for (uint64_t seq : it->second)
+        if (std::ptrdiff_t i = InvocationIndex(seq); i >= 0 && (!op || invocations_[i].op == *op))
+            invocations_[i].cancelled = true;
 }
 
 bool Engine::IsInvoking(const Behaviour& b, const std::string* op) const {
-    for (auto& inv : invocations_)
-        if (!inv.cancelled && inv.target.raw() == &b && (!op || inv.op == *op)) return true;
+    auto it = invocationsByOwner_.find(b.GetInstanceID());
+    if (it == invocationsByOwner_.end()) return false;
+    for (uint64_t seq : it->second)
+        if (std::ptrdiff_t i = InvocationIndex(seq);
+            i >= 0 && !invocations_[i].cancelled && (!op || invocations_[i].op == *op))
+            return true;
     return false;
 }
 
@@ -641,9 +670,24 @@ bool Engine::IsInvoking(const Behaviour& b, const std::string* op) const {
 // Routines
 
 Engine::RoutineEntry* Engine::FindRoutine(RoutineId id) const {
-    for (auto& r : routines_)
-        if (r->id == id) return r.get();
-    return nullptr;
+    auto it = routineById_.find(id);
+    return it == routineById_.end() ? nullptr : it->second;
+}
+
+Engine::RoutineEntry& Engine::AddRoutine(Ref<Behaviour> owner, int ownerId, Routine::Handle handle, RoutineId parent) {
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->owner = std::move(owner);
+    entry->ownerId = ownerId;
+    entry->handle = handle;
+    entry->parent = parent;
+    handle.promise().entry = entry->id;
+    RoutineEntry& r = *entry;
+    routineById_[r.id] = &r;
+    if (ownerId) routinesByOwner_[ownerId].push_back(r.id);
+    if (RoutineEntry* p = FindRoutine(parent)) p->children.push_back(r.id);
+    routines_.push_back(std::move(entry));
+    return r;
 }
 
 RoutineId Engine::StartRoutine(Behaviour& b, Routine routine) {
@@ -652,32 +696,22 @@ RoutineId Engine::StartRoutine(Behaviour& b, Routine routine) {
         Log::Warning("a routine of \"" + b.name() + "\" could not start: the object is inactive");
         return 0;
     }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextRoutineId_++;
-    entry->owner = Ref<Behaviour>(&b);
-    entry->handle = routine.release();
-    RoutineEntry* raw = entry.get();
-    routines_.push_back(std::move(entry));
-    StepRoutine(*raw);
-    return raw->id;
+    RoutineEntry& r = AddRoutine(Ref<Behaviour>(&b), b.GetInstanceID(), routine.release(), 0);
+    const RoutineId id = r.id;
+    StepRoutine(r);
+    return id;
 }
 
 void Engine::StartChildRoutine(Routine::Handle parentHandle, Routine child) {
-    RoutineEntry* parent = nullptr;
-    for (auto& r : routines_)
-        if (r->handle == parentHandle) parent = r.get();
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextRoutineId_++;
-    entry->owner = parent ? parent->owner : Ref<Behaviour>(routineOwner_);
-    entry->handle = child.release();
-    entry->parent = parent ? parent->id : 0;
-    RoutineEntry* raw = entry.get();
-    routines_.push_back(std::move(entry));
+    RoutineEntry* parent = FindRoutine(parentHandle.promise().entry);
+    Ref<Behaviour> owner = parent ? parent->owner : Ref<Behaviour>(routineOwner_);
+    const int ownerId = parent ? parent->ownerId : (routineOwner_ ? routineOwner_->GetInstanceID() : 0);
+    RoutineEntry& r = AddRoutine(std::move(owner), ownerId, child.release(), parent ? parent->id : 0);
     RoutineWait w;
     w.kind = WaitKind::Child;
-    w.child = raw->id;
+    w.child = r.id;
     parentHandle.promise().wait = std::move(w);
-    StepRoutine(*raw);
+    StepRoutine(r);
 }
 
 void Engine::SetWait(Routine::Handle h, RoutineWait wait) { h.promise().wait = std::move(wait); }
@@ -744,18 +778,30 @@ void Engine::RunRoutines(bool fixedPhase) {
         const RoutineWait& w = r.handle.promise().wait;
         if (w.kind == WaitKind::Child && RoutineReady(r, fixedPhase)) StepRoutine(*routines_[i]);
     }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
+    std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& r) {
         if (!r->done || r->running) return false;
+        ForgetRoutine(*r);
         if (r->handle) r->handle.destroy();
         return true;
     });
 }
 
+// Takes a finished routine out of the lookups, its parent's list included, so that a
+// routine that awaits one child after another for a whole level does not pile up ids.
+void Engine::ForgetRoutine(const RoutineEntry& r) {
+    routineById_.erase(r.id);
+    if (RoutineEntry* parent = FindRoutine(r.parent)) std::erase(parent->children, r.id);
+    if (auto it = routinesByOwner_.find(r.ownerId); it != routinesByOwner_.end()) {
+        std::erase(it->second, r.id);
+        if (it->second.empty()) routinesByOwner_.erase(it);
+    }
+}
+
 void Engine::StopRoutineEntry(RoutineEntry& r) {
     if (r.done) return;
     r.done = true;
-    for (auto& c : routines_)
-        if (c->parent == r.id) StopRoutineEntry(*c);
+    for (RoutineId c : r.children)
+        if (RoutineEntry* child = FindRoutine(c)) StopRoutineEntry(*child);
 }
 
 void Engine::StopRoutine(RoutineId id) {
@@ -763,8 +809,10 @@ void Engine::StopRoutine(RoutineId id) {
 }
 
 void Engine::StopRoutines(const Behaviour& b) {
-    for (auto& r : routines_)
-        if (r->owner.raw() == &b) StopRoutineEntry(*r);
+    auto it = routinesByOwner_.find(b.GetInstanceID());
+    if (it == routinesByOwner_.end()) return;
+    for (RoutineId id : it->second)
+        if (RoutineEntry* r = FindRoutine(id)) StopRoutineEntry(*r);
 }
 
 bool Engine::RoutineRunning(RoutineId id) const {

@@ -6,6 +6,8 @@
 // routines and delayed calls, animators, LateUpdate; audio, rendering, UI; then deferred
 // destroys and completed scene loads.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,12 +122,16 @@ private:
         float rate = -1;
         int frame = 0;
         bool cancelled = false;
+        uint64_t seq = 0;  // scheduling order, rising: invocations_ stays sorted by it
+        int owner = 0;     // the target's instance id, which is never handed out again
     };
     struct RoutineEntry {
         RoutineId id = 0;
         Ref<Behaviour> owner;
+        int ownerId = 0;  // 0 for a routine with no owner
         Routine::Handle handle;
         RoutineId parent = 0;
+        std::vector<RoutineId> children;  // those started by awaiting them inside this one
         bool done = false;
         bool running = false;
     };
@@ -137,8 +143,12 @@ private:
     void AddModule(std::type_index type, std::unique_ptr<Module> m);
     void ActivateObject(GameObject& go);
     void DeactivateObject(GameObject& go);
+    std::ptrdiff_t InvocationIndex(uint64_t seq) const;
+    void ForgetInvocation(const Invocation& inv);
     void StopRoutineEntry(RoutineEntry& r);
     RoutineEntry* FindRoutine(RoutineId id) const;
+    RoutineEntry& AddRoutine(Ref<Behaviour> owner, int ownerId, Routine::Handle handle, RoutineId parent);
+    void ForgetRoutine(const RoutineEntry& r);
     GameObject* CloneObject(const GameObject& src, Transform* parent, Scene* scene, RemapTable& map,
                             std::vector<std::pair<const Component*, Component*>>& pairs);
     void RunPendingStarts();
@@ -185,8 +195,17 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     bool needsCompact_ = false;
 
+    // Pending calls in scheduling order (which is also run order within a frame), and each
+    // behaviour's own by instance id, so that cancelling or asking about one behaviour's
+    // calls, as every destroy does, costs what that behaviour has rather than the world.
     std::vector<Invocation> invocations_;
+    std::unordered_map<int, std::vector<uint64_t>> invocationsByOwner_;
+    uint64_t nextInvocationSeq_ = 1;
+    // Routines in start order, with the same per-owner index and a lookup by id (every
+    // step looks its entry up again).
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::unordered_map<RoutineId, RoutineEntry*> routineById_;
+    std::unordered_map<int, std::vector<RoutineId>> routinesByOwner_;
     RoutineId nextRoutineId_ = 1;
     Behaviour* routineOwner_ = nullptr;
     RoutineEntry* runningRoutine_ = nullptr;

@@ -30,6 +30,7 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
+        RoutineId entry = 0;  // the engine's entry, set when it takes the routine over
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

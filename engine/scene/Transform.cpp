@@ -7,6 +7,35 @@
 
 namespace engine {
 
+namespace {
+// Shared by every transform so that a stamp is never handed out twice, whatever the
+// consumer compared it with before.
+uint64_t poseClock = 0;
+
+// Exact, unlike the vectors' own ==: any change of the stored value may move the pose.
+bool SameBits(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameBits(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
+uint64_t Transform::poseStamp() const {
+    if (poseDirty_) {
+        // Every dirty node's ancestors are settled first, top-down, so that a parent
+        // marked again later cannot stop at a clean child of a still-dirty one.
+        if (parent_) parent_->poseStamp();
+        poseStamp_ = ++poseClock;
+        poseDirty_ = false;
+    }
+    return poseStamp_;
+}
+
+// Marks this subtree as moved; a dirty node's subtree is dirty already, so an animated
+// hierarchy pays once per node between two reads, however many of its nodes are set.
+void Transform::MarkPoseDirty() {
+    if (poseDirty_) return;
+    poseDirty_ = true;
+    for (Transform* c : children_) c->MarkPoseDirty();
+}
+
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
@@ -23,16 +52,23 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+    if (!SameBits(p, localPosition_)) MarkPoseDirty();
     localPosition_ = p;
     hasChanged = true;
 }
 
 void Transform::SetLocalRotation(Quaternion r) {
-    localRotation_ = r.normalized();
+    // Compared before normalising: normalising a stored rotation again may move its last
+    // bit, which would read as a change when a caller writes back what it read.
+    if (!SameBits(r, localRotation_)) {
+        localRotation_ = r.normalized();
+        MarkPoseDirty();
+    }
     hasChanged = true;
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+    if (!SameBits(s, localScale_)) MarkPoseDirty();
     localScale_ = s;
     hasChanged = true;
 }
@@ -139,6 +175,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         s.erase(std::find(s.begin(), s.end(), this));
     }
     parent_ = p;
+    // A new parent moves the pose, or rewrites the locals to keep it: stale either way.
+    MarkPoseDirty();
     if (p) {
         p->children_.push_back(this);
         if (Scene* target = p->gameObject()->scene(); target != go->scene()) {

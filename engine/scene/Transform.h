@@ -1,6 +1,7 @@
 // Position, rotation and scale in a parent chain. World values are worked out from the
 // locals on demand.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 #include "engine/core/Math.h"
@@ -70,14 +71,24 @@ public:
     // Set on every change of this transform's locals; readers clear it.
     bool hasChanged = true;
 
+    // A new value of one rising counter once the world pose may have changed (locals set to other values, a new
+    // parent, an ancestor's change), else the same; a consumer keeps the one it last synced (0: never) and compares.
+    uint64_t poseStamp() const;
+
 private:
     friend class Engine;
     friend class GameObject;
+    void MarkPoseDirty();
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Dirty means the stamp is stale; a dirty transform's whole subtree is dirty too, so
+    // marking stops at the first dirty node and a clean node answers without looking up.
+    mutable bool poseDirty_ = true;
+    mutable uint64_t poseStamp_ = 0;
 };
 
 }  // namespace engine

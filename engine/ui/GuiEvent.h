@@ -25,12 +25,22 @@ struct GuiEvent {
     }
 };
 
+class UiModule;
+
+// Mixed into a Behaviour. Each one announces itself to the running engine's UI module
+// (made if missing) as it is made and withdraws as it is freed, so the pass looks at the
+// handlers only, never at every object.
 class GuiEventHandler {
 public:
-    // Makes sure the running engine has the UI module that runs the pass.
     GuiEventHandler();
-    virtual ~GuiEventHandler() = default;
+    virtual ~GuiEventHandler();
+    GuiEventHandler(const GuiEventHandler&) = delete;
+    GuiEventHandler& operator=(const GuiEventHandler&) = delete;
     virtual void OnGUI(const GuiEvent& current) = 0;
+
+private:
+    // Outlives this handler: an engine frees every component before its modules.
+    UiModule* module_ = nullptr;
 };
 
 }  // namespace engine

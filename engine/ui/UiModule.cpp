@@ -15,7 +15,14 @@
 namespace engine {
 
 GuiEventHandler::GuiEventHandler() {
-    if (Engine* e = Engine::instance()) e->GetModule<UiModule>();
+    if (Engine* e = Engine::instance()) {
+        module_ = &e->GetModule<UiModule>();
+        module_->AddGuiHandler(*this);
+    }
+}
+
+GuiEventHandler::~GuiEventHandler() {
+    if (module_) module_->RemoveGuiHandler(*this);
 }
 
 void UiInput::EndFrame() {
@@ -182,15 +189,34 @@ void UiModule::LateFrame() {
     input.EndFrame();
 }
 
+// Every event of the frame, then a repaint, to the handlers on objects active when the
+// pass begins, in the order the objects were made and then their component order. Whether
+// a handler is enabled is asked per event: one an earlier handler enables hears the rest,
+// while one added or switched on by its object during the pass waits for the next frame.
 void UiModule::RunGuiPass() {
-    std::vector<Ref<Behaviour>> handlers;
-    for (auto& go : Engine::current().objects()) {
-        if (!go || go->dormant() || !go->activeInHierarchy()) continue;
-        for (auto& c : go->components())
-            if (dynamic_cast<GuiEventHandler*>(c.get()))
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) handlers.emplace_back(b);
+    struct Found {
+        int object;        // instance ids rise with creation: the engine's object order
+        size_t component;  // place among its object's components
+        Behaviour* handler;
+    };
+    std::vector<Found> found;
+    for (GuiEventHandler* h : guiHandlers_) {
+        auto* b = dynamic_cast<Behaviour*>(h);
+        if (!b || !b->alive()) continue;
+        GameObject* go = b->gameObject();
+        if (!go || !go->alive() || go->dormant() || !go->activeInHierarchy()) continue;
+        const auto& components = go->components();
+        auto at = std::find_if(components.begin(), components.end(), [b](const auto& c) { return c.get() == b; });
+        if (at == components.end()) continue;
+        found.push_back({go->GetInstanceID(), static_cast<size_t>(at - components.begin()), b});
     }
-    if (handlers.empty()) return;
+    if (found.empty()) return;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.object != b.object ? a.object < b.object : a.component < b.component;
+    });
+    std::vector<Ref<Behaviour>> handlers;
+    handlers.reserve(found.size());
+    for (const Found& f : found) handlers.emplace_back(f.handler);
     std::vector<GuiEvent> events = input.guiEvents;
     GuiEvent repaint;
     repaint.type = GuiEventType::Repaint;

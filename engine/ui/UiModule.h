@@ -84,6 +84,9 @@ public:
 
     // The GUI event being handled; null outside the pass.
     const GuiEvent* currentGuiEvent() const { return current_; }
+    // Every handler from its construction to its destruction (GuiEventHandler calls these).
+    void AddGuiHandler(GuiEventHandler& h) { guiHandlers_.push_back(&h); }
+    void RemoveGuiHandler(GuiEventHandler& h) { std::erase(guiHandlers_, &h); }
 
     // Queues the frame's canvases as overlay triangles (done each frame a renderer draws).
     void DrawInto(Overlay& overlay);
@@ -93,6 +96,9 @@ private:
     void RunGuiPass();
     void FeedFromDevices();
     const GuiEvent* current_ = nullptr;
+    // Held bare because each handler takes itself out in its destructor; whether it is
+    // attached, alive and on a live object is asked afresh every pass.
+    std::vector<GuiEventHandler*> guiHandlers_;
     struct AtlasTexture {
         std::weak_ptr<Font> font;
         std::shared_ptr<Texture2D> texture;

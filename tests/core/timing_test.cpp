@@ -186,6 +186,36 @@ TEST(Routines, StopWithTheirObjectAndNestedRoutinesResumeTheirParent) {
     EXPECT_EQ(m, 1);
 }
 
+// Two behaviours on one object: cancelling or stopping one's leaves the other's running,
+// and stopping a routine stops the one it is waiting on.
+TEST(DelayedCalls, CancellingAndStoppingTouchOnlyTheBehaviourAsked) {
+    TestWorld world;
+    GameObject* go = world.Make();
+    auto* a = go->AddComponent<Timer>();
+    auto* b = go->AddComponent<Timer>();
+    a->InvokeRepeating("Ping", 0.1f, 0.1f);
+    b->InvokeRepeating("Ping", 0.1f, 0.1f);
+    b->Invoke("Ping", 0.1f);
+    a->CancelInvoke("Ping");
+    EXPECT_FALSE(a->IsInvoking());
+    EXPECT_TRUE(b->IsInvoking("Ping"));
+    world.StepSeconds(0.22f, kDt);  // 0.1 (twice) and 0.2
+    EXPECT_EQ(a->pings, 0);
+    EXPECT_EQ(b->pings, 3);
+
+    int na = 0, nb = 0;
+    a->StartCoroutine(a->Counter(&na));
+    b->StartCoroutine(b->Counter(&nb));
+    std::vector<int> order;
+    a->StopCoroutine(a->StartCoroutine(a->Outer(&order)));
+    world.Step(2, kDt);
+    EXPECT_EQ(order, (std::vector<int>{1})) << "the inner routine stopped with its parent";
+    a->StopAllCoroutines();
+    world.Step(2, kDt);
+    EXPECT_EQ(na, 3);
+    EXPECT_EQ(nb, 5);
+}
+
 TEST(FixedSteps, FollowTheScaledClockAtTheSetStep) {
     TestWorld world;
     auto* t = world.MakeWith<Timer>();

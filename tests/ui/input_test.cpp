@@ -4,6 +4,10 @@
 // pointer routing stands on.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
@@ -11,6 +15,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputModules.h"
+#include "engine/ui/UiModule.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -26,6 +31,19 @@ public:
         else ++repaints;
     }
     int repaints = 0;
+};
+
+// Logs each event it hears as "<id>:key" or "<id>:paint"; the first time, it runs what
+// the test gave it, in the middle of the pass.
+std::vector<std::string> heard;
+class Listener : public Behaviour, public GuiEventHandler {
+public:
+    std::string id;
+    std::function<void()> duringFirstEvent;
+    void OnGUI(const GuiEvent& e) override {
+        heard.push_back(id + (e.type == GuiEventType::Repaint ? ":paint" : ":key"));
+        if (auto act = std::exchange(duringFirstEvent, nullptr)) act();
+    }
 };
 
 void Script(const std::string& steps) {
@@ -108,6 +126,54 @@ TEST(GuiEvents, KeyCodesMouseButtonsAndShiftReachTheHandlers) {
     }
     EXPECT_EQ(capture->repaints, 5);  // one pass a frame, events or not
     EXPECT_TRUE(off->events.empty());
+}
+
+// The pass meets handlers in the order their objects were made, then in component order,
+// whenever they were added; enabling counts from the next handler on, while one added, or
+// on an object switched on, during the pass waits a frame; a deferred destroy still hears
+// the frame out, an immediate one stops at once.
+TEST(GuiEvents, HandlersHearInObjectOrderAndChangesMadeDuringThePassAsAScanWould) {
+    TestWorld w;
+    w.engine().GetModule<UiModule>().feed = [](UiInput& in) {
+        GuiEvent key;
+        key.type = GuiEventType::KeyDown;
+        key.keyCode = 97;
+        in.guiEvents.push_back(key);
+    };
+    heard.clear();
+    auto add = [](GameObject* go, const char* id) {
+        auto* l = go->AddComponent<Listener>();
+        l->id = id;
+        return l;
+    };
+    GameObject* first = w.Make("First");
+    Listener* a = add(first, "a");
+    Listener* b = add(w.Make("Enabled later"), "b");
+    b->SetEnabled(false);
+    GameObject* switchedOn = w.Make("Switched on");
+    add(switchedOn, "c");
+    switchedOn->SetActive(false);
+    Ref<Listener> d = add(w.Make("Destroyed"), "d");
+    Ref<Listener> e = add(w.Make("Destroyed at once"), "e");
+    add(first, "a2");  // made after the rest, heard right after a
+    a->duringFirstEvent = [&, b, switchedOn, first] {
+        b->SetEnabled(true);
+        switchedOn->SetActive(true);
+        Destroy(d->gameObject());
+        DestroyImmediate(e.get());
+        add(first, "a3");
+    };
+
+    w.Step(1);
+    const std::vector<std::string> firstFrame = {"a:key",   "a2:key",   "b:key",   "d:key",
+                                                 "a:paint", "a2:paint", "b:paint", "d:paint"};
+    EXPECT_EQ(heard, firstFrame);
+    heard.clear();
+    w.Step(1);
+    const std::vector<std::string> secondFrame = {"a:key",   "a2:key",   "a3:key",   "b:key",   "c:key",
+                                                  "a:paint", "a2:paint", "a3:paint", "b:paint", "c:paint"};
+    EXPECT_EQ(heard, secondFrame);
+    EXPECT_FALSE(d);
 }
 
 TEST(DeviceInput, MouseClicksAndGamepadNavigationReachWidgets) {
