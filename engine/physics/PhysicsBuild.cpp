@@ -168,6 +168,7 @@ void PhysicsImpl::BuildCollider(ColliderRt& rt) {
     rt.pose = pose;
     rt.builtScale = pose.scale;
     rt.center = s.center;
+    rt.syncedStamp = c.transform()->poseStamp();
     if (!rt.shape) {
         if (!rt.warnedEmpty)
             Log::Error("MeshCollider on \"" + c.name() + "\" has no usable triangles; it collides with nothing");
@@ -229,6 +230,7 @@ void PhysicsImpl::CreateBody(BodyRt& b) {
     b.proxy.attached = &b;
     b.body->setUserPointer(&b.proxy);
     b.written = pose;
+    b.syncedStamp = r.transform()->poseStamp();
     b.parent = r.transform()->parent();
     b.depth = DepthOf(r.transform());
     b.shapeDirty = b.propsDirty = true;
@@ -414,6 +416,7 @@ void PhysicsImpl::ApplyProps(BodyRt& b) {
         body.setInterpolationWorldTransform(tr);
         if (kin) b.motion.target = tr;
         b.written = p;
+        b.syncedStamp = r.transform()->poseStamp();
         world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         b.inWorld = true;
     }

@@ -42,6 +42,9 @@ void PhysicsImpl::SyncTransforms() {
             hostsDirty = parentsDirty = dirty = true;
         }
         if (!b.inWorld) continue;
+        const uint64_t stamp = t->poseStamp();
+        if (stamp == b.syncedStamp && !b.hasMovePosition && !b.hasMoveRotation) continue;
+        b.syncedStamp = stamp;
         Pose p = WorldPose(*t);
         Pose target = p;
         if (b.hasMovePosition) target.position = b.movePosition;
@@ -65,18 +68,6 @@ void PhysicsImpl::SyncTransforms() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRt& c = *colliders[i];
         if (c.dirty || !c.shape) continue;
-        Transform* t = c.owner->transform();
-        if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
-            // Moved, or an object above it was moved out from under its body.
-            c.dirty = dirty = true;
-            continue;
-        }
-        if (c.host && c.host != c.body && !IsWithin(*c.body->owner->transform(), *c.host->owner->transform())) {
-            // Its body was carried out from under the body it rode in.
-            c.dirty = dirty = true;
-            hostsDirty = parentsDirty = true;
-            continue;
-        }
         int layer = c.owner->gameObject()->layer();
         if (layer != c.layer) {
             c.layer = layer;
@@ -88,6 +79,22 @@ void PhysicsImpl::SyncTransforms() {
                 c.host->proxy.layers = layers;
             }
             if (btCollisionObject* o = ObjectOf(c)) relayered.push_back(o);
+        }
+        // Nothing on the way up to the root moved, was reparented or rescaled: nothing to do.
+        Transform* t = c.owner->transform();
+        const uint64_t stamp = t->poseStamp();
+        if (stamp == c.syncedStamp) continue;
+        c.syncedStamp = stamp;
+        if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
+            // Moved, or an object above it was moved out from under its body.
+            c.dirty = dirty = true;
+            continue;
+        }
+        if (c.host && c.host != c.body && !IsWithin(*c.body->owner->transform(), *c.host->owner->transform())) {
+            // Its body was carried out from under the body it rode in.
+            c.dirty = dirty = true;
+            hostsDirty = parentsDirty = true;
+            continue;
         }
         bool ownPose = c.object || c.child >= 0;
         if (!ownPose) {
@@ -151,12 +158,16 @@ void PhysicsImpl::WriteBack() {
             t->SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
         }
         b.written = WorldPose(*t);
+        // What physics moved itself needs no sync before the next step.
+        b.syncedStamp = t->poseStamp();
+        for (ColliderRt* c : b.solids) c->syncedStamp = c->owner->transform()->poseStamp();
         // Triggers riding on the body follow it now, so queries before the next step
         // find them where the body is.
         for (ColliderRt* c : b.triggerList) {
             if (!c->object) continue;
             Pose p = WorldPose(*c->owner->transform());
             c->pose = p;
+            c->syncedStamp = c->owner->transform()->poseStamp();
             MoveObject(*c->object, ShapeWorld(p, c->center));
         }
     }
