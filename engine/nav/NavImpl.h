@@ -1,6 +1,7 @@
 // Private to engine/nav: the module's state behind its forward-declared Impl, shared by
 // the module, the queries and the components. Detour types live here and in .cpp files only.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 #include <DetourCrowd.h>
@@ -83,6 +84,9 @@ struct Navigation::Impl {
     int filterMasks[DT_CROWD_MAX_QUERY_FILTER_TYPE];
     int filterCount = 0;
     bool warnedObstacleFull = false;
+    // Scratch for SeparateAgents, kept to spare a per-frame allocation.
+    std::vector<int> separating;
+    std::vector<std::pair<uint64_t, int>> separationCells;
 
     int FilterFor(int areaMask);
     bool Place(NavMeshAgent& a, Vector3 at);
@@ -99,6 +103,8 @@ struct Navigation::Impl {
     void FinishLink(NavMeshAgent& a);
     float RemainingDistance(const NavMeshAgent& a) const;
     void WritePose(NavMeshAgent& a, Vector3 position, Vector3 velocity, float dt);
+    void MoveAgent(NavMeshAgent& a, Vector3 offset);
+    void SeparateAgents();
     void RebuildTileAt(Vector3 p);
 };
 

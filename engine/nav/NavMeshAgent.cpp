@@ -117,6 +117,12 @@ void NavMeshAgent::CompleteOffMeshLink() {
     nav->FinishLink(*this);
 }
 
+void NavMeshAgent::Move(Vector3 offset) {
+    Navigation::Impl* nav = CurrentNavigation();
+    if (!nav || crowdIndex_ < 0 || !isActiveAndEnabled() || linkPhase_ != LinkPhase::None) return;
+    nav->MoveAgent(*this, offset);
+}
+
 bool NavMeshAgent::Warp(Vector3 position) {
     Navigation::Impl* nav = CurrentNavigation();
     if (!nav || !isActiveAndEnabled()) {

@@ -53,6 +53,9 @@ public:
     OffMeshLinkData currentOffMeshLinkData() const;
     // Puts the agent at the far end of the link it is on and walks on.
     void CompleteOffMeshLink();
+    // Moves the agent by offset along the mesh surface (walls stop it), and its object with
+    // it; the crowd then parts the agents it was pushed into. Does nothing off the mesh.
+    void Move(Vector3 offset);
     // Moves the agent to the mesh point nearest position (and its object with it); false
     // when no mesh is near. Clears the path.
     bool Warp(Vector3 position);

@@ -1,6 +1,7 @@
 // The navigation module: builds the tiled mesh with Recast into a Detour tile cache, keeps
 // obstacles carved and off-mesh links in place, and steps the crowd of agents.
 #include "engine/nav/Navigation.h"
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 #include <algorithm>
@@ -440,6 +441,7 @@ void Navigation::Step(float dt) {
 
     if (dt <= 0) return;
     m.crowd->update(dt, nullptr);
+    m.SeparateAgents();
 
     for (auto& r : m.agents) {
         NavMeshAgent* a = r.get();
@@ -472,6 +474,109 @@ void Navigation::Impl::WritePose(NavMeshAgent& a, Vector3 position, Vector3 velo
     if (a.updateRotation && flat.sqrMagnitude() > 1e-4f) {
         Quaternion want = Quaternion::LookRotation(flat);
         t->SetRotation(Quaternion::RotateTowards(t->rotation(), want, a.angularSpeed * dt));
+    }
+}
+
+void Navigation::Impl::MoveAgent(NavMeshAgent& a, Vector3 offset) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+    if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    float to[3];
+    ToDt(FromDt(ag->npos) + offset, to);
+    ag->corridor.movePosition(to, query, crowd->getFilter(ag->params.queryFilterType));
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    a.simPosition_ = FromDt(ag->npos);
+    if (a.updatePosition) a.transform()->SetPosition(a.simPosition_);
+    a.writtenPosition_ = a.transform()->position();
+}
+
+// Pushes apart every two walking agents that overlap, after the crowd's own step. The crowd
+// parts an agent only from the six neighbours it samples, found among the first few dozen in
+// its query range, and only by part of the overlap; a crowd pressing on one point (husks
+// round the player) so packs ever tighter, until agents stand inside each other. This pass
+// sees every agent near each other one and settles the overlaps.
+void Navigation::Impl::SeparateAgents() {
+    // Passes at most; each settles most of what the last left, and a crowd that is already
+    // apart stops after one. Eight hold two hundred husks pressing on the player apart.
+    constexpr int kSeparationPasses = 8;
+    // Overlap left alone (units), so agents resting against each other are not nudged every frame.
+    constexpr float kSeparationSlop = 0.01f;
+
+    separating.clear();
+    float cell = 0;
+    for (int i = 0; i < crowd->getAgentCount(); ++i) {
+        const dtCrowdAgent* ag = crowd->getAgent(i);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        separating.push_back(i);
+        cell = std::max(cell, 2 * ag->params.radius);
+    }
+    if (separating.size() < 2) return;
+
+    // Grid cells as wide as the widest pair of agents, so overlapping ones are in neighbouring cells.
+    auto key = [cell](const float* p, int dx, int dz) {
+        auto x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p[0] / cell)) + dx);
+        auto z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p[2] / cell)) + dz);
+        return static_cast<uint64_t>(x) << 32 | z;
+    };
+    bool moved = false;
+    for (int pass = 0; pass < kSeparationPasses; ++pass) {
+        separationCells.clear();
+        for (int i : separating) separationCells.emplace_back(key(crowd->getAgent(i)->npos, 0, 0), i);
+        std::sort(separationCells.begin(), separationCells.end());
+        bool any = false;
+        for (int i : separating) {
+            dtCrowdAgent* a = crowd->getEditableAgent(i);
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const uint64_t k = key(a->npos, dx, dz);
+                    auto it = std::lower_bound(separationCells.begin(), separationCells.end(), std::make_pair(k, -1));
+                    for (; it != separationCells.end() && it->first == k; ++it) {
+                        if (it->second <= i) continue;  // each pair once
+                        dtCrowdAgent* b = crowd->getEditableAgent(it->second);
+                        // Agents on floors stacked above each other do not meet.
+                        if (std::fabs(a->npos[1] - b->npos[1]) >= std::max(a->params.height, b->params.height))
+                            continue;
+                        float ex = a->npos[0] - b->npos[0], ez = a->npos[2] - b->npos[2];
+                        const float reach = a->params.radius + b->params.radius;
+                        const float d2 = ex * ex + ez * ez;
+                        if (d2 >= (reach - kSeparationSlop) * (reach - kSeparationSlop)) continue;
+                        const float d = std::sqrt(d2);
+                        if (d < 1e-4f) {
+                            // Two agents on one spot part across the first one's heading, or along x.
+                            ex = -a->vel[2];
+                            ez = a->vel[0];
+                            float l = std::sqrt(ex * ex + ez * ez);
+                            if (l < 1e-4f) {
+                                ex = 1;
+                                ez = 0;
+                                l = 1;
+                            }
+                            ex /= l;
+                            ez /= l;
+                        } else {
+                            ex /= d;
+                            ez /= d;
+                        }
+                        const float half = (reach - d) * 0.5f;
+                        a->npos[0] += ex * half;
+                        a->npos[2] += ez * half;
+                        b->npos[0] -= ex * half;
+                        b->npos[2] -= ez * half;
+                        any = true;
+                    }
+                }
+        }
+        moved = moved || any;
+        if (!any) break;
+    }
+    if (!moved) return;
+    // The parted positions go back through each corridor, so walls and mesh edges hold.
+    for (int i : separating) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(i);
+        if (dtVequal(ag->npos, ag->corridor.getPos())) continue;
+        float want[3];
+        dtVcopy(want, ag->npos);
+        ag->corridor.movePosition(want, query, crowd->getFilter(ag->params.queryFilterType));
+        dtVcopy(ag->npos, ag->corridor.getPos());
     }
 }
 

@@ -9,7 +9,6 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
@@ -24,6 +23,7 @@ engine::Behaviour* FirstTrail(engine::GameObject* go) {
 constexpr float kTrackEvery = 0.1f;       // seconds between chase-point updates
 constexpr float kRayLift = 0.1f;          // the ground ray starts this far above the target
 constexpr float kLungeSpeed = 40;         // forward speed while the bite lunges
+constexpr float kLungeCastHeight = 1;     // the body's middle above its feet, where the lunge meets its target
 constexpr float kCoolDownRate = 2.5f;     // the cooldown runs at 1/2.5 of game time
 constexpr float kBiteReach = 3;           // swing when the target is closer than this
 constexpr float kMouthClosedFor = 1;      // seconds the bite material shows
@@ -58,7 +58,6 @@ void ZombieMelee::Start() {
         anim = zmb->anim;
         player = zmb->player;
     }
-    rb = GetComponent<engine::Rigidbody>();
     difficulty = services::Difficulty();
     defaultCoolDown = difficulty > 2 ? kHardCoolDown : kDefaultCoolDown;
     smr = GetComponentInChildren<engine::Renderer>(true);
@@ -80,10 +79,7 @@ void ZombieMelee::TrackTick() {
 }
 
 void ZombieMelee::Update() {
-    if (damaging && rb) {
-        rb->SetKinematic(false);
-        rb->SetVelocity(transform()->forward() * kLungeSpeed);
-    }
+    if (damaging) Lunge();
     if (track && zmb && zmb->target) {
         engine::Vector3 t = zmb->target->position();
         transform()->LookAt(engine::Vector3(t.x, transform()->position().y, t.z));
@@ -95,6 +91,25 @@ void ZombieMelee::Update() {
     if (coolDown == 0 && zmb && zmb->target && !zmb->limp &&
         engine::Vector3::Distance(zmb->target->position(), transform()->position()) < kBiteReach)
         Swing();
+}
+
+// Carries the husk forward while the bite is open. It moves through its agent, not as a
+// free body, so the crowd still parts it from the husks it lunges into instead of letting it
+// plough through them into one pile; the mesh's walls and the body it bites stop it short.
+void ZombieMelee::Lunge() {
+    // A husk thrown off its feet in mid-bite goes where the throw takes it.
+    if (!nma || !nma->enabled() || !nma->isOnNavMesh()) return;
+    const engine::Vector3 forward = transform()->forward();
+    float step = kLungeSpeed * engine::Time::deltaTime;
+    if (zmb && zmb->target) {
+        engine::RaycastHit hit;
+        const engine::Vector3 from = transform()->position() + engine::Vector3(0, kLungeCastHeight, 0);
+        const int targetLayer = 1 << zmb->target->gameObject()->layer();
+        if (engine::Physics::SphereCast(from, nma->radius, forward, hit, step, targetLayer,
+                                        engine::QueryTriggerInteraction::Ignore))
+            step = hit.distance;
+    }
+    nma->Move(forward * step);
 }
 
 void ZombieMelee::FixedUpdate() {
@@ -150,10 +165,6 @@ void ZombieMelee::MouthOpen() {
 void ZombieMelee::DamageEnd() {
     damaging = false;
     if (zmb) zmb->attacking = false;
-    if (rb) {
-        rb->SetVelocity(engine::Vector3::zero());
-        rb->SetKinematic(true);
-    }
     if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
     if (SwingCheck2* check = Check()) check->DamageStop();
 }

@@ -14,7 +14,6 @@ class AudioSource;
 class Material;
 class NavMeshAgent;
 class Renderer;
-class Rigidbody;
 }  // namespace engine
 
 namespace game {
@@ -52,6 +51,7 @@ public:
 
 private:
     void TrackTick();
+    void Lunge();
     void MouthOpen();
     void ReleaseAgent();
     void RequestMusic();
@@ -65,7 +65,6 @@ private:
     bool musicRequested = false;
     int difficulty = 2;
     float defaultCoolDown = 0.5f;
-    engine::Ref<engine::Rigidbody> rb;
     engine::Ref<SwingCheck2> swingCheck;
     engine::Ref<engine::Renderer> smr;
     std::shared_ptr<engine::Material> origMaterial;
