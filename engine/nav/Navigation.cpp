@@ -512,58 +512,67 @@ void Navigation::Impl::SeparateAgents() {
     if (separating.size() < 2) return;
 
     // Grid cells as wide as the widest pair of agents, so overlapping ones are in neighbouring cells.
-    auto key = [cell](const float* p, int dx, int dz) {
-        auto x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p[0] / cell)) + dx);
-        auto z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p[2] / cell)) + dz);
+    auto key = [cell](const float* p) {
+        auto x = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p[0] / cell)));
+        auto z = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p[2] / cell)));
         return static_cast<uint64_t>(x) << 32 | z;
     };
     bool moved = false;
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
         separationCells.clear();
-        for (int i : separating) separationCells.emplace_back(key(crowd->getAgent(i)->npos, 0, 0), i);
+        for (int i : separating) separationCells.emplace_back(key(crowd->getAgent(i)->npos), i);
         std::sort(separationCells.begin(), separationCells.end());
         bool any = false;
-        for (int i : separating) {
-            dtCrowdAgent* a = crowd->getEditableAgent(i);
-            for (int dz = -1; dz <= 1; ++dz)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const uint64_t k = key(a->npos, dx, dz);
-                    auto it = std::lower_bound(separationCells.begin(), separationCells.end(), std::make_pair(k, -1));
-                    for (; it != separationCells.end() && it->first == k; ++it) {
-                        if (it->second <= i) continue;  // each pair once
-                        dtCrowdAgent* b = crowd->getEditableAgent(it->second);
-                        // Agents on floors stacked above each other do not meet.
-                        if (std::fabs(a->npos[1] - b->npos[1]) >= std::max(a->params.height, b->params.height))
-                            continue;
-                        float ex = a->npos[0] - b->npos[0], ez = a->npos[2] - b->npos[2];
-                        const float reach = a->params.radius + b->params.radius;
-                        const float d2 = ex * ex + ez * ez;
-                        if (d2 >= (reach - kSeparationSlop) * (reach - kSeparationSlop)) continue;
-                        const float d = std::sqrt(d2);
-                        if (d < 1e-4f) {
-                            // Two agents on one spot part across the first one's heading, or along x.
-                            ex = -a->vel[2];
-                            ez = a->vel[0];
-                            float l = std::sqrt(ex * ex + ez * ez);
-                            if (l < 1e-4f) {
-                                ex = 1;
-                                ez = 0;
-                                l = 1;
-                            }
-                            ex /= l;
-                            ez /= l;
-                        } else {
-                            ex /= d;
-                            ez /= d;
-                        }
-                        const float half = (reach - d) * 0.5f;
-                        a->npos[0] += ex * half;
-                        a->npos[2] += ez * half;
-                        b->npos[0] -= ex * half;
-                        b->npos[2] -= ez * half;
-                        any = true;
-                    }
+        // Each pair once: an agent meets those after it in its own cell and those in the four
+        // cells ahead of it (one column on, or one row on in its own column), found by the
+        // cell it was sorted into at the start of the pass.
+        auto part = [&](dtCrowdAgent* a, int other) {
+            dtCrowdAgent* b = crowd->getEditableAgent(other);
+            // Agents on floors stacked above each other do not meet.
+            if (std::fabs(a->npos[1] - b->npos[1]) >= std::max(a->params.height, b->params.height))
+                return;
+            float ex = a->npos[0] - b->npos[0], ez = a->npos[2] - b->npos[2];
+            const float reach = a->params.radius + b->params.radius;
+            const float d2 = ex * ex + ez * ez;
+            if (d2 >= (reach - kSeparationSlop) * (reach - kSeparationSlop)) return;
+            const float d = std::sqrt(d2);
+            if (d < 1e-4f) {
+                // Two agents on one spot part across the first one's heading, or along x.
+                ex = -a->vel[2];
+                ez = a->vel[0];
+                float l = std::sqrt(ex * ex + ez * ez);
+                if (l < 1e-4f) {
+                    ex = 1;
+                    ez = 0;
+                    l = 1;
                 }
+                ex /= l;
+                ez /= l;
+            } else {
+                ex /= d;
+                ez /= d;
+            }
+            const float half = (reach - d) * 0.5f;
+            a->npos[0] += ex * half;
+            a->npos[2] += ez * half;
+            b->npos[0] -= ex * half;
+            b->npos[2] -= ez * half;
+            any = true;
+        };
+        const size_t n = separationCells.size();
+        for (size_t k = 0; k < n; ++k) {
+            const uint64_t own = separationCells[k].first;
+            dtCrowdAgent* a = crowd->getEditableAgent(separationCells[k].second);
+            for (size_t m = k + 1; m < n && separationCells[m].first == own; ++m) part(a, separationCells[m].second);
+            const auto x = static_cast<uint32_t>(own >> 32), z = static_cast<uint32_t>(own);
+            const uint64_t ahead[4] = {static_cast<uint64_t>(x + 1) << 32 | static_cast<uint32_t>(z - 1),
+                                       static_cast<uint64_t>(x + 1) << 32 | z,
+                                       static_cast<uint64_t>(x + 1) << 32 | static_cast<uint32_t>(z + 1),
+                                       static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(z + 1)};
+            for (uint64_t cellKey : ahead) {
+                auto it = std::lower_bound(separationCells.begin(), separationCells.end(), std::make_pair(cellKey, -1));
+                for (; it != separationCells.end() && it->first == cellKey; ++it) part(a, it->second);
+            }
         }
         moved = moved || any;
         if (!any) break;

@@ -14,7 +14,28 @@ constexpr float kMinDimension = 1e-3f;
 // Segments around curved shapes in the triangles handed to navigation.
 constexpr int kCurveSegments = 8;
 
-Pose WorldPose(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+// One walk up the chain instead of three (position, rotation and scale each walk it), with
+// the very arithmetic, in the very order, that Transform uses: the same bits come out.
+Pose WorldPose(const Transform& t) {
+    constexpr int kChain = 32;  // deeper chains take the three walks
+    const Transform* chain[kChain];
+    int depth = 0;
+    for (const Transform* x = &t; x; x = x->parent()) {
+        if (depth == kChain) return {t.position(), t.rotation(), t.lossyScale()};
+        chain[depth++] = x;
+    }
+    Pose p;
+    p.position = t.localPosition();
+    for (int i = 1; i < depth; ++i)
+        p.position = chain[i]->localRotation() * Vector3::Scale(chain[i]->localScale(), p.position) + chain[i]->localPosition();
+    p.rotation = chain[depth - 1]->localRotation();
+    p.scale = chain[depth - 1]->localScale();
+    for (int i = depth - 2; i >= 0; --i) {
+        p.rotation = p.rotation * chain[i]->localRotation();
+        p.scale = Vector3::Scale(p.scale, chain[i]->localScale());
+    }
+    return p;
+}
 
 bool NearlySamePose(const Pose& a, const Pose& b) {
     // Far below anything a game moves on purpose, far above float noise of re-reading a

@@ -282,10 +282,18 @@ void PhysicsImpl::AssignHosts() {
         if ((j->a && j->a->hostChanged) || (j->b && j->b->hostChanged)) j->dirty = true;
 }
 
-btTransform PhysicsImpl::InBody(const BodyRt& host, const ColliderRt& c) const {
-    Pose bp = WorldPose(*host.owner->transform());
-    Pose cp = WorldPose(*c.owner->transform());
-    return ToBt(Pose{bp.position, bp.rotation}).inverse() * ShapeWorld(cp, c.center);
+const Pose& PhysicsImpl::PoseOf(BodyRt& b) {
+    const uint64_t stamp = b.owner->transform()->poseStamp();
+    if (stamp != b.poseStamp) {
+        b.pose = WorldPose(*b.owner->transform());
+        b.poseStamp = stamp;
+    }
+    return b.pose;
+}
+
+btTransform PhysicsImpl::InBody(BodyRt& host, const Pose& colliderPose, Vector3 center) {
+    const Pose& bp = PoseOf(host);
+    return ToBt(Pose{bp.position, bp.rotation}).inverse() * ShapeWorld(colliderPose, center);
 }
 
 void PhysicsImpl::RemoveBodyFromWorld(BodyRt& b) {
@@ -319,7 +327,7 @@ void PhysicsImpl::RebuildBodyShape(BodyRt& b) {
         for (size_t i = 0; i < b.solids.size(); ++i) {
             ColliderRt* c = b.solids[i];
             c->child = static_cast<int>(i);
-            c->inBody = InBody(b, *c);
+            c->inBody = InBody(b, WorldPose(*c->owner->transform()), c->center);
             b.compound->addChildShape(c->inBody, c->shape.get());
         }
         shape = b.compound.get();

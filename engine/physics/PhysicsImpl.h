@@ -54,6 +54,7 @@ struct PhysicsImpl {
     bool hostsDirty = false;    // which bodies ride in which must be worked out again
     bool parentsDirty = false;  // and which body lies above which
 
+    uint64_t seenLayerEpoch = 0;  // GameObject::layerEpoch() as UpdateLayers last saw it
     uint32_t matrix[32];
     std::unordered_set<uint64_t> ignoredPairs;
     Vector3 appliedGravity{NAN, NAN, NAN};
@@ -99,7 +100,10 @@ struct PhysicsImpl {
     void RemoveConstraint(JointRt& j);
     void BuildJoint(JointRt& j);
     void SortBodies();
-    btTransform InBody(const BodyRt& host, const ColliderRt& c) const;
+    // A collider's shape pose in its host body's frame. The host's world pose is worked out
+    // once per move of its transform, not once per part.
+    btTransform InBody(BodyRt& host, const Pose& colliderPose, Vector3 center);
+    static const Pose& PoseOf(BodyRt& b);
 
     // ---- sync (PhysicsSync.cpp)
     void MoveObject(btCollisionObject& o, const btTransform& t);
@@ -107,6 +111,8 @@ struct PhysicsImpl {
     void SyncTransforms();
     // After a step: the bodies' poses go to their transforms, parents before children.
     void WriteBack();
+    // Colliders whose object changed layer take the new one, in filters and queries alike.
+    void UpdateLayers();
 
     // ---- queries (PhysicsQueries.cpp)
     void PrepareQuery();

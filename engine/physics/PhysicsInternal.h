@@ -131,6 +131,8 @@ struct BodyRt {
     bool hostChanged = false;      // during AssignHosts
     int builtGroup = 0;
     uint64_t syncedStamp = 0;  // the transform's pose stamp as last pushed to Bullet
+    Pose pose;                 // the transform's world pose as of poseStamp (see PoseOf)
+    uint64_t poseStamp = 0;
 
     bool builtKinematic = false;
     bool compoundAabbDirty = false;  // a child moved this step; bounds are recomputed once

@@ -24,9 +24,12 @@ constexpr float kFarQuery = 100000.0f;
 // Overlap queries accept shapes touching within this (metres).
 constexpr float kOverlapSlop = 1e-4f;
 
-bool QueryObjectOk(const btCollisionObject* o, bool triggers) {
+// Before any shape is tested: an object none of whose colliders is on the mask costs a
+// query nothing, whatever its shape.
+bool QueryObjectOk(const btCollisionObject* o, bool triggers, int mask) {
     PhysObj* p = ObjOf(o);
     if (!p) return false;
+    if ((p->layers & static_cast<uint32_t>(mask)) == 0) return false;
     if (p->trigger && !triggers) return false;
     if (p->body && p->body->solids.empty()) return false;
     return true;
@@ -65,7 +68,7 @@ struct RayCb : public btCollisionWorld::RayResultCallback {
     bool found = false;
 
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers);
+        return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -100,7 +103,7 @@ struct OverlapCb : public btCollisionWorld::ContactResultCallback {
     std::vector<ColliderRt*>* out;
 
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers);
+        return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers, mask);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -128,7 +131,7 @@ struct SweepCb : public btCollisionWorld::ConvexResultCallback {
     bool found = false;
 
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers);
+        return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -159,8 +162,13 @@ struct SweepCb : public btCollisionWorld::ConvexResultCallback {
 }  // namespace
 
 void PhysicsImpl::PrepareQuery() {
-    if (Physics::autoSyncTransforms) SyncTransforms();
-    else Flush();
+    if (Physics::autoSyncTransforms) {
+        SyncTransforms();
+        return;
+    }
+    Flush();
+    // Layers act at once, as they did when every shape was tested and sorted out after.
+    if (GameObject::layerEpoch() != seenLayerEpoch) UpdateLayers();
 }
 
 bool PhysicsImpl::HitsTriggers(QueryTriggerInteraction q) {

@@ -30,8 +30,6 @@ void PhysicsImpl::SyncTransforms() {
         for (auto& b : bodies)
             if (b->body) ApplyGravity(*b);
     }
-    bool layerChanged = false;
-    std::vector<btCollisionObject*> relayered;
     for (auto& bp : bodies) {
         BodyRt& b = *bp;
         Transform* t = b.owner->transform();
@@ -45,7 +43,7 @@ void PhysicsImpl::SyncTransforms() {
         const uint64_t stamp = t->poseStamp();
         if (stamp == b.syncedStamp && !b.hasMovePosition && !b.hasMoveRotation) continue;
         b.syncedStamp = stamp;
-        Pose p = WorldPose(*t);
+        const Pose& p = PoseOf(b);
         Pose target = p;
         if (b.hasMovePosition) target.position = b.movePosition;
         if (b.hasMoveRotation) target.rotation = b.moveRotation;
@@ -68,18 +66,6 @@ void PhysicsImpl::SyncTransforms() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRt& c = *colliders[i];
         if (c.dirty || !c.shape) continue;
-        int layer = c.owner->gameObject()->layer();
-        if (layer != c.layer) {
-            c.layer = layer;
-            layerChanged = true;
-            if (c.object) c.proxy.layers = 1u << (layer & 31);
-            if (c.host && !c.object) {
-                uint32_t layers = 0;
-                for (ColliderRt* s : c.host->solids) layers |= 1u << (s->layer & 31);
-                c.host->proxy.layers = layers;
-            }
-            if (btCollisionObject* o = ObjectOf(c)) relayered.push_back(o);
-        }
         // Nothing on the way up to the root moved, was reparented or rescaled: nothing to do.
         Transform* t = c.owner->transform();
         const uint64_t stamp = t->poseStamp();
@@ -117,7 +103,7 @@ void PhysicsImpl::SyncTransforms() {
                 if (asleep) WakeAround(*c.object);
             }
         } else if (c.host && c.host->compound) {
-            btTransform local = InBody(*c.host, c);
+            btTransform local = InBody(*c.host, p, c.center);
             if (!(local == c.inBody)) {
                 c.inBody = local;
                 // Bounds are worked out once per body below, not once per moved part.
@@ -134,11 +120,30 @@ void PhysicsImpl::SyncTransforms() {
         if (b->inWorld) world.updateSingleAabb(b->body.get());
     }
     if (dirty) Flush();
-    if (layerChanged) {
-        PurgeFilteredPairs();
-        // A new layer may meet what the old one did not: those pairs are looked for again.
-        for (btCollisionObject* o : relayered) RefreshBroadphase(*o);
+    if (GameObject::layerEpoch() != seenLayerEpoch) UpdateLayers();
+}
+
+void PhysicsImpl::UpdateLayers() {
+    seenLayerEpoch = GameObject::layerEpoch();
+    std::vector<btCollisionObject*> relayered;
+    for (auto& cp : colliders) {
+        ColliderRt& c = *cp;
+        if (c.dirty || !c.shape) continue;
+        int layer = c.owner->gameObject()->layer();
+        if (layer == c.layer) continue;
+        c.layer = layer;
+        if (c.object) c.proxy.layers = 1u << (layer & 31);
+        if (c.host && !c.object) {
+            uint32_t layers = 0;
+            for (ColliderRt* s : c.host->solids) layers |= 1u << (s->layer & 31);
+            c.host->proxy.layers = layers;
+        }
+        if (btCollisionObject* o = ObjectOf(c)) relayered.push_back(o);
     }
+    if (relayered.empty()) return;
+    PurgeFilteredPairs();
+    // A new layer may meet what the old one did not: those pairs are looked for again.
+    for (btCollisionObject* o : relayered) RefreshBroadphase(*o);
 }
 
 void PhysicsImpl::WriteBack() {

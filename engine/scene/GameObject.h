@@ -23,7 +23,13 @@ public:
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l & 31; }
+    void SetLayer(int l) {
+        if ((l & 31) == layer_) return;
+        layer_ = l & 31;
+        ++layerEpoch_;
+    }
+    // Rises whenever any object changes layer: physics re-reads layers only then.
+    static uint64_t layerEpoch() { return layerEpoch_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -88,6 +94,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     int engineIndex_ = -1;
+    static inline uint64_t layerEpoch_ = 0;
     mutable uint32_t contactHooks_ = 0;
     mutable bool contactHooksKnown_ = false;
 };
