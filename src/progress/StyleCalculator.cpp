@@ -19,9 +19,9 @@ namespace {
 constexpr float kMaxAirTime = 3.0f;
 constexpr float kAirTimeRise = 2.0f;     // per second in the air or sliding
 constexpr float kAirTimeFall = 10.0f;    // per second back on the ground
-// From here (a second in the air) the next kill earns double or more, worth a look even
-// with no combo running; below it the text shows only while a combo runs.
-constexpr float kAirTimeNoticed = 2.0f;
+// From here (a quarter second in the air) the next kill earns half again or more, worth a
+// look even with no combo running; below it the text shows only while a combo runs.
+constexpr float kAirTimeNoticed = 1.5f;
 constexpr float kMultikillWindow = 5.0f; // timer units; it falls 10 per second, so half a second
 constexpr float kMultikillFall = 10.0f;
 

@@ -47,12 +47,12 @@ TEST(StyleShow, TheAirTimeTextShowsOnlyOnTheLivingWhileItChangesWhatAHitEarns) {
     struct Row {
         const char* name;
         bool combo, dead;
-        int airSteps;  // physics steps in the air; 50 is one second, the multiplier at 2
+        int airSteps;  // physics steps in the air; 50 is one second, the multiplier at 3
         bool shown;
     };
     const Row rows[] = {
-        {"a hop with no fight going on", false, false, 10, false},
-        {"a hop during a combo", true, false, 10, true},
+        {"a hop with no fight going on", false, false, 8, false},
+        {"a hop during a combo", true, false, 8, true},
         {"a second in the air with no fight", false, false, 55, true},
         {"a long fall, dead", true, true, 55, false},
     };
