@@ -299,9 +299,11 @@ int main(int argc, char** argv) {
             engine::Log::Error("cannot start: scene \"" + o.scene + "\" did not load");
             return 1;
         }
-        // A headless run that goes on until stopped shows nothing else; the player is told how.
+        // The player is told the level is up (and, headless, how to stop it), except by a
+        // headless run of a given length, which is a check or a demo and stays silent.
         const std::string running = "running \"" + o.scene + "\"" + (headless ? " headless" : "");
-        if (headless && o.frames < 0) engine::Log::Notice(running + " (Ctrl-C to stop)");
+        if (!headless) engine::Log::Notice(running);
+        else if (o.frames < 0) engine::Log::Notice(running + " (Ctrl-C to stop)");
         else engine::Log::Info(running);
         frames = headless ? RunHeadless(e, o) : RunWindowed(e, o, failed);
         if (!e.quitRequested) e.Quit();
