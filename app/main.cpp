@@ -20,6 +20,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SystemLogs.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLBackend.h"
 #include "engine/prefs/Prefs.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+// The log file, in the user data folder: the whole log of the last run, for a bug report.
+constexpr const char* kLogFileName = "game.log";
 // The scene a plain start opens; the sample level until the menus exist.
 constexpr const char* kStartScene = "Level 0-1";
 // Headless runs step a fixed frame time so that every run of the same input is the same.
@@ -46,6 +49,7 @@ const char* const kUsage =
     "  --seed N         seed the random source with N\n"
     "  --input FILE     play scripted input from FILE\n"
     "  --screenshot FILE  with --frames N: write the picture of frame N to FILE (PNG), then quit\n"
+    "  --verbose        show every line of the log on the terminal, not only warnings and errors\n"
     "  --help           show this text\n";
 
 struct Options {
@@ -56,6 +60,7 @@ struct Options {
     std::string userDir;
     std::string inputFile;
     std::string screenshot;
+    bool verbose = false;
     bool seedGiven = false;
     uint64_t seed = 0;
 };
@@ -111,6 +116,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.inputFile)) return 2;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else {
             std::fprintf(stderr, "error: unknown option \"%s\"\n%s", argv[i], kUsage);
             return 2;
@@ -207,7 +214,7 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
             }
         }
         if (!o.screenshot.empty() && frame == o.frames) {
-            if (engine::RenderSystem::Get().SaveScreenshot(o.screenshot)) engine::Log::Info("screenshot written to " + o.screenshot);
+            if (engine::RenderSystem::Get().SaveScreenshot(o.screenshot)) engine::Log::Notice("screenshot written to " + o.screenshot);
             else failed = true;
         }
         window.SwapBuffers();
@@ -247,13 +254,18 @@ int main(int argc, char** argv) {
 
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     if (!o.userDir.empty()) engine::Paths::SetUserDir(o.userDir);
+    engine::Log::SetVerbose(o.verbose);
+    const std::string logFile = engine::Paths::UserDataDir() + "/" + kLogFileName;
+    if (!engine::Log::OpenFile(logFile))
+        engine::Log::Warning("the log file " + logFile + " cannot be written; only the terminal gets the log (see --user-dir)");
+    engine::RouteSystemLogs();
     const bool headless = o.headless || !DisplayAvailable();
     if (!o.headless && headless) {
         if (!o.screenshot.empty()) {
             engine::Log::Error("cannot take the screenshot: no display was found (run under xvfb-run where there is none)");
             return 1;
         }
-        engine::Log::Info("no display found: running headless");
+        engine::Log::Notice("no display found: running headless");
     }
 
     if (!engine::Files::IsDirectory(engine::Paths::DataDir())) {
@@ -287,12 +299,17 @@ int main(int argc, char** argv) {
             engine::Log::Error("cannot start: scene \"" + o.scene + "\" did not load");
             return 1;
         }
-        engine::Log::Info("running \"" + o.scene + "\"" + (headless ? " headless" : "") +
-                          (o.frames < 0 ? " (Ctrl-C to stop)" : ""));
+        // The player is told the level is up (and, headless, how to stop it), except by a
+        // headless run of a given length, which is a check or a demo and stays silent.
+        const std::string running = "running \"" + o.scene + "\"" + (headless ? " headless" : "");
+        if (!headless) engine::Log::Notice(running);
+        else if (o.frames < 0) engine::Log::Notice(running + " (Ctrl-C to stop)");
+        else engine::Log::Info(running);
         frames = headless ? RunHeadless(e, o) : RunWindowed(e, o, failed);
         if (!e.quitRequested) e.Quit();
     }
     engine::Prefs::Flush();
     engine::Log::Info("stopped after " + std::to_string(frames) + " frames");
+    engine::Log::OpenFile("");
     return failed ? 1 : 0;
 }

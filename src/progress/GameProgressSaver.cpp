@@ -23,7 +23,9 @@ bool GameProgressSaver::IsGearCode(const std::string& gear) {
 }
 
 void GameProgressSaver::ReportLoadFailure() {
-    engine::Log::Warning("Load Failed");
+    // Every level start asks; until save files exist each answer is a stand-in, which the
+    // player cannot change: the log file keeps the line, the terminal does not.
+    engine::Log::DeveloperWarning("Load Failed");
     peers::Call(peers::On(engine::GameObject::FindWithTag(tag::OptionsManager), "ProgressChecker"), "SaveLoadError");
 }
 

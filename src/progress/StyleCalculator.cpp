@@ -19,6 +19,9 @@ namespace {
 constexpr float kMaxAirTime = 3.0f;
 constexpr float kAirTimeRise = 2.0f;     // per second in the air or sliding
 constexpr float kAirTimeFall = 10.0f;    // per second back on the ground
+// From here (a quarter second in the air) the next kill earns half again or more, worth a
+// look even with no combo running; below it the text shows only while a combo runs.
+constexpr float kAirTimeNoticed = 1.5f;
 constexpr float kMultikillWindow = 5.0f; // timer units; it falls 10 per second, so half a second
 constexpr float kMultikillFall = 10.0f;
 
@@ -149,7 +152,15 @@ void StyleCalculator::ShowAirTime() {
         SetAirTimeText("x" + engine::Format::Fixed(airTime, 2));
         PlaceAirTime(airTimePos);
     }
-    ShowAirTimeText(airTimeShown);
+    ShowAirTimeText(airTimeShown && AirTimeMatters());
+}
+
+// The text is for the living, and only while the multiplier changes what a hit earns; short
+// hops with no fight going on would make it flicker in and out for nothing.
+bool StyleCalculator::AirTimeMatters() const {
+    if (nmov && nmov->dead) return false;
+    const bool comboRunning = shud && shud->styleHud && shud->styleHud->activeSelf();
+    return comboRunning || airTime >= kAirTimeNoticed;
 }
 
 void StyleCalculator::FindAirTimeText() {

@@ -58,6 +58,7 @@ private:
     void SetAirTimeText(const std::string& text);
     void PlaceAirTime(engine::Vector3 localPosition);
     void ShowAirTimeText(bool shown);
+    bool AirTimeMatters() const;
     bool airTimeShown = false;
 };
 

@@ -28,6 +28,11 @@ constexpr float kPulseOnRankUp = 1.0f;
 constexpr float kPulseFall = 1.0f;          // per second
 constexpr float kShakeOnLoss = 5.0f;
 constexpr float kShakeFall = 5.0f;          // per second
+// The panel grows with the feed, so it never covers more of the view than it has to say:
+// the rank and the meter take this much from its top, and a margin stays below the feed
+// (canvas units).
+constexpr float kPanelHeader = 128.0f;
+constexpr float kPanelMargin = 8.0f;
 }  // namespace
 
 int StyleHUD::MaxMeterOf(int rank) { return rank <= 3 ? kFirstRankMax + rank * 15 : kFirstRankMax + rank * 30; }
@@ -40,6 +45,7 @@ void StyleHUD::Start() {
     if (!styleHud && transform()->childCount() > 0) styleHud = transform()->GetChild(0)->gameObject();
     FindWidgets();
     if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
+    FitPanel();
     ComboOver();
 }
 
@@ -157,7 +163,14 @@ void StyleHUD::ReportRank() {
 void StyleHUD::ShowFeed(const std::string& text) {
     feedText = text;
     if (styleInfo) styleInfo->text = feedText;
-    
+    FitPanel();
+}
+
+void StyleHUD::FitPanel() {
+    engine::RectTransform* panel = styleHud ? styleHud->GetComponent<engine::RectTransform>() : nullptr;
+    if (!panel) return;
+    const bool empty = feedText.find_first_not_of(" \n") == std::string::npos;
+    panel->sizeDelta.y = kPanelHeader + (empty || !styleInfo ? 0.0f : styleInfo->preferredHeight() + kPanelMargin);
 }
 
 void StyleHUD::FindWidgets() {

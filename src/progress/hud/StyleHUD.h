@@ -72,6 +72,7 @@ private:
     void FollowRank();
     void ReportRank();
     void ShowFeed(const std::string& text);
+    void FitPanel();  // the panel's height to the rank, the meter and the feed's lines
     // The widgets; each does nothing while its widget is missing.
     void FindWidgets();
     void ShowMeter();
