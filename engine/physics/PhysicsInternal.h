@@ -92,6 +92,7 @@ struct ColliderRt {
     int memberSlot = -1;     // its index in body->members
     std::vector<int> pairSlots;  // the contact tracker's pairs it is in, this step
     uint64_t syncedStamp = 0;    // the transform's pose stamp as last pushed to Bullet
+    uint64_t chainStamp = 0;     // a compound part: the latest local change between it and its carrier
 
     bool trigger = false;    // as built
     int layer = 0;

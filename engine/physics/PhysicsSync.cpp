@@ -2,6 +2,8 @@
 // by MovePosition) goes into Bullet; after it, the bodies' poses go back to the transforms.
 #include "engine/physics/PhysicsImpl.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -81,6 +83,15 @@ void PhysicsImpl::SyncTransforms() {
             c.dirty = dirty = true;
             hostsDirty = parentsDirty = true;
             continue;
+        }
+        if (c.child >= 0 && !c.object && c.host->compound) {
+            // A part of a compound moves with its carrier: only a change between the two (an
+            // animated limb) or of its scale moves it within the compound.
+            uint64_t between = 0;
+            const Transform* top = c.host->owner->transform();
+            for (const Transform* x = t; x && x != top; x = x->parent()) between = std::max(between, x->localStamp());
+            if (between == c.chainStamp && (t->lossyScale() - c.builtScale).sqrMagnitude() <= 1e-12f) continue;
+            c.chainStamp = between;
         }
         bool ownPose = c.object || c.child >= 0;
         if (!ownPose) {

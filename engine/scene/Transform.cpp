@@ -51,8 +51,13 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
     SetRotation(r);
 }
 
+void Transform::LocalsChanged() {
+    localStamp_ = ++poseClock;
+    MarkPoseDirty();
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
-    if (!SameBits(p, localPosition_)) MarkPoseDirty();
+    if (!SameBits(p, localPosition_)) LocalsChanged();
     localPosition_ = p;
     hasChanged = true;
 }
@@ -62,13 +67,13 @@ void Transform::SetLocalRotation(Quaternion r) {
     // bit, which would read as a change when a caller writes back what it read.
     if (!SameBits(r, localRotation_)) {
         localRotation_ = r.normalized();
-        MarkPoseDirty();
+        LocalsChanged();
     }
     hasChanged = true;
 }
 
 void Transform::SetLocalScale(Vector3 s) {
-    if (!SameBits(s, localScale_)) MarkPoseDirty();
+    if (!SameBits(s, localScale_)) LocalsChanged();
     localScale_ = s;
     hasChanged = true;
 }
@@ -176,7 +181,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     // A new parent moves the pose, or rewrites the locals to keep it: stale either way.
-    MarkPoseDirty();
+    LocalsChanged();
     if (p) {
         p->children_.push_back(this);
         if (Scene* target = p->gameObject()->scene(); target != go->scene()) {

@@ -74,11 +74,15 @@ public:
     // A new value of one rising counter once the world pose may have changed (locals set to other values, a new
     // parent, an ancestor's change), else the same; a consumer keeps the one it last synced (0: never) and compares.
     uint64_t poseStamp() const;
+    // The same clock's value at the last change of this transform's own locals or parent,
+    // not its ancestors': what moved it relative to an ancestor.
+    uint64_t localStamp() const { return localStamp_; }
 
 private:
     friend class Engine;
     friend class GameObject;
     void MarkPoseDirty();
+    void LocalsChanged();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -89,6 +93,7 @@ private:
     // marking stops at the first dirty node and a clean node answers without looking up.
     mutable bool poseDirty_ = true;
     mutable uint64_t poseStamp_ = 0;
+    uint64_t localStamp_ = 0;
 };
 
 }  // namespace engine

@@ -32,16 +32,18 @@ TEST(PoseStamps, ChangeForTheMovedTransformAndEverythingBelowItOnly) {
         const char* what;
         std::function<void(Rig&)> act;
         bool root, mid, leaf, sibling, other;
+        const char* local = nullptr;  // the one transform whose own locals or parent changed
     };
     const Case cases[] = {
-        {"own move", [](Rig& r) { r.leaf->SetLocalPosition({0, 0, 2}); }, false, false, true, false, false},
-        {"parent move", [](Rig& r) { r.mid->SetPosition({1, 2, 3}); }, false, true, true, false, false},
-        {"root turn", [](Rig& r) { r.root->Rotate({0, 90, 0}); }, true, true, true, true, false},
-        {"scale change", [](Rig& r) { r.mid->SetLocalScale({2, 2, 2}); }, false, true, true, false, false},
-        {"reparent keeping the world pose", [](Rig& r) { r.mid->SetParent(r.other); }, false, true, true, false, false},
+        {"own move", [](Rig& r) { r.leaf->SetLocalPosition({0, 0, 2}); }, false, false, true, false, false, "Leaf"},
+        {"parent move", [](Rig& r) { r.mid->SetPosition({1, 2, 3}); }, false, true, true, false, false, "Mid"},
+        {"root turn", [](Rig& r) { r.root->Rotate({0, 90, 0}); }, true, true, true, true, false, "Root"},
+        {"scale change", [](Rig& r) { r.mid->SetLocalScale({2, 2, 2}); }, false, true, true, false, false, "Mid"},
+        {"reparent keeping the world pose", [](Rig& r) { r.mid->SetParent(r.other); }, false, true, true, false, false,
+         "Mid"},
         {"reparent keeping the locals", [](Rig& r) { r.leaf->SetParent(r.sibling, false); }, false, false, true, false,
-         false},
-        {"unparent", [](Rig& r) { r.mid->SetParent(nullptr); }, false, true, true, false, false},
+         false, "Leaf"},
+        {"unparent", [](Rig& r) { r.mid->SetParent(nullptr); }, false, true, true, false, false, "Mid"},
         {"same values set again",
          [](Rig& r) {
              r.mid->SetLocalPosition(r.mid->localPosition());
@@ -57,9 +59,12 @@ TEST(PoseStamps, ChangeForTheMovedTransformAndEverythingBelowItOnly) {
         Rig r(w);
         Transform* const all[] = {r.root, r.mid, r.leaf, r.sibling, r.other};
         const bool expected[] = {c.root, c.mid, c.leaf, c.sibling, c.other};
-        uint64_t before[5];
-        for (int i = 0; i < 5; ++i) before[i] = all[i]->poseStamp();
+        uint64_t before[5], localBefore[5];
+        for (int i = 0; i < 5; ++i) before[i] = all[i]->poseStamp(), localBefore[i] = all[i]->localStamp();
         c.act(r);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(all[i]->localStamp() != localBefore[i], c.local && all[i]->name() == c.local)
+                << c.what << ", local stamp of " << all[i]->name();
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(all[i]->poseStamp() != before[i], expected[i]) << c.what << ", transform " << all[i]->name();
         // Read twice, a stamp holds still.
