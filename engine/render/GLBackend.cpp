@@ -1102,15 +1102,16 @@ bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
     MeshFilter* f = r.GetComponent<MeshFilter>();
     if (!f || !f->mesh || f->mesh->vertices.empty() || r.sharedMaterials.empty()) return false;
     out.renderer = &r;
-    // Pixels per world unit at the object's distance, for the level of detail.
-    float radius = b.extents.magnitude();
+    // The level of detail follows the projected size of the mesh's own sphere, which does
+    // not change as the object turns, so a spinning limb does not flicker between levels.
+    Vector3 sc = r.transform()->lossyScale();
+    float radius = f->mesh->bounds().extents.magnitude() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
     float distance = (b.center - cameraPos_).magnitude();
     float pixelRadius = lodOrthographic_ ? radius * lodScale_
                         : distance > radius ? radius * lodScale_ / distance : std::numeric_limits<float>::max();
     out.mesh = EnsureMesh(f->mesh->DetailFor(pixelRadius));
     out.lights = PickLights(r, b);
     // A mirrored transform turns the winding over.
-    Vector3 sc = r.transform()->lossyScale();
     out.mirrored = sc.x * sc.y * sc.z < 0;
     out.instance = MakeInstance(r.transform()->localToWorldMatrix());
     return true;
