@@ -22,12 +22,12 @@ constexpr int kPlaneCells = 10;
 // limbs, and on a software or phone GPU their triangles, not their pixels, cost the most.
 // Below each size (projected radius in pixels) the next level is drawn; the edge of a
 // polygon with n segments strays from the circle by r(1 - cos(180°/n)), which stays under
-// about two pixels at each switch.
+// about two pixels at each switch (a husk's limb across a room is under eight pixels).
 struct RoundDetail {
     int segments, rings;  // rings even, so capsules can split at the equator
     float belowPixels;
 };
-constexpr RoundDetail kRoundLods[] = {{12, 8, 48}, {8, 6, 16}};
+constexpr RoundDetail kRoundLods[] = {{12, 8, 48}, {8, 6, 16}, {6, 4, 8}};
 
 struct Builder {
     Mesh& m;
