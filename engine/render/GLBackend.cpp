@@ -340,6 +340,15 @@ void BindInstanceAttributes(GLuint buffer) {
     }
 }
 
+// Points the bound vertex array's per-vertex attributes at the bound array buffer.
+void SetVertexLayout() {
+    for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
 // Vertex arrays without instance data (lines, particles, sprites) read the attributes'
 // current values: the identity, since their vertices are already in world space.
 void SetIdentityInstance() {
@@ -484,7 +493,13 @@ private:
     bool timing_ = false;
     RenderPhase phase_ = RenderPhase::Opaque;
     std::chrono::steady_clock::time_point phaseStart_;
-    GLuint instanceVbo_ = 0;
+    // Buffers written while drawing take a fresh one each time, reused from the next frame
+    // on: writing again into one a queued draw still reads makes the driver finish the
+    // queue first, which on a software GPU means a pass over every tile of the screen.
+    std::vector<GLuint> streamBuffers_;
+    size_t streamNext_ = 0;
+    GLuint StreamBuffer();
+    void UploadDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices);
     std::vector<Instance> instances_;
     std::vector<MeshDraw> opaqueDraws_;
     std::vector<Light*> viewLights_;  // the lights that can reach what this camera sees
@@ -508,7 +523,7 @@ private:
     GLuint sceneFbo_ = 0, sceneTex_ = 0;
     GLuint drawFbo_ = 0;  // where screen cameras draw this frame
     int screenW_ = 0, screenH_ = 0;
-    GLuint dynVao_ = 0, dynVbo_ = 0, dynEbo_ = 0;
+    GLuint dynVao_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
     GLuint skyVao_ = 0;
     std::shared_ptr<Texture2D> particleTex_;
@@ -530,16 +545,7 @@ bool GLBackend::Init() {
         !Link(overlay_, kOverlayVS, kOverlayFS, "overlay") || !Link(precision_, kPrecisionVS, kPrecisionFS, "colour precision"))
         return false;
     glGenVertexArrays(1, &dynVao_);
-    glGenBuffers(1, &dynVbo_);
-    glGenBuffers(1, &dynEbo_);
     glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo_);
-    for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
     glBindVertexArray(overlayVao_);
@@ -549,7 +555,6 @@ bool GLBackend::Init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
     glGenVertexArrays(1, &skyVao_);
-    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(0);
 
     // Untextured particles are soft round dots rather than squares.
@@ -576,8 +581,8 @@ GLBackend::~GLBackend() {
     if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
     if (screenTex_) glDeleteTextures(1, &screenTex_);
     if (screenDepth_) glDeleteRenderbuffers(1, &screenDepth_);
-    GLuint bufs[] = {dynVbo_, dynEbo_, overlayVbo_, instanceVbo_};
-    glDeleteBuffers(4, bufs);
+    glDeleteBuffers(1, &overlayVbo_);
+    if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
     GLuint vaos[] = {dynVao_, overlayVao_, skyVao_};
     glDeleteVertexArrays(3, vaos);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -696,8 +701,6 @@ GlMesh* GLBackend::EnsureMesh(const Mesh& m) {
         glGenBuffers(1, &fresh->ebo);
         g = fresh.get();
         m.gpu = std::move(fresh);
-        glBindVertexArray(g->vao);
-        BindInstanceAttributes(instanceVbo_);
     }
     glBindVertexArray(g->vao);
     if (g->version != m.version()) {
@@ -726,11 +729,7 @@ GlMesh* GLBackend::EnsureMesh(const Mesh& m) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                      GL_STATIC_DRAW);
-        for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        SetVertexLayout();
     }
     return g;
 }
@@ -755,6 +754,7 @@ void GLBackend::CountDraw() {
 void GLBackend::Render(RenderSystem& rs) {
     stats_ = &rs.stats();
     *stats_ = RenderStats{};
+    streamNext_ = 0;
     timing_ = rs.timePhases || rs.showStats;
     if (timing_) glFinish();  // what the previous frame left queued is not this frame's cost
     phaseStart_ = std::chrono::steady_clock::now();
@@ -1155,13 +1155,7 @@ void GLBackend::DrawMerged(const MeshDraw* first, size_t count) {
         ranges.push_back({start * sizeof(uint32_t), static_cast<GLsizei>(mergedIndices_.size() - start)});
     }
     glFrontFace(first->mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(dynVao_);
-    SetIdentityInstance();
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVerts_.size() * sizeof(Vertex)), mergedVerts_.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndices_.size() * sizeof(uint32_t)),
-                 mergedIndices_.data(), GL_STREAM_DRAW);
+    UploadDynamic(mergedVerts_, mergedIndices_);
     for (size_t i = 0; i < ranges.size(); ++i) {
         Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
         if (!m || ranges[i].second == 0) continue;
@@ -1183,10 +1177,12 @@ void GLBackend::DrawMeshes(const MeshDraw* first, size_t count) {
     }
     instances_.resize(count);
     for (size_t i = 0; i < count; ++i) instances_[i] = first[i].instance;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    GLuint buffer = StreamBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
     glFrontFace(first->mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(g->vao);
+    BindInstanceAttributes(buffer);
     for (size_t i = 0; i < g->submeshes.size(); ++i) {
         Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
         if (!m) continue;
@@ -1200,14 +1196,30 @@ void GLBackend::DrawMeshes(const MeshDraw* first, size_t count) {
     glFrontFace(GL_CW);
 }
 
-void GLBackend::DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices) {
-    if (verts.empty() || indices.empty()) return;
+GLuint GLBackend::StreamBuffer() {
+    if (streamNext_ == streamBuffers_.size()) {
+        GLuint b = 0;
+        glGenBuffers(1, &b);
+        streamBuffers_.push_back(b);
+    }
+    return streamBuffers_[streamNext_++];
+}
+
+void GLBackend::UploadDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices) {
     glBindVertexArray(dynVao_);
     SetIdentityInstance();
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    GLuint vb = StreamBuffer(), ib = StreamBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    SetVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+}
+
+void GLBackend::DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices) {
+    if (verts.empty() || indices.empty()) return;
+    UploadDynamic(verts, indices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     CountDraw();
 }
