@@ -202,6 +202,11 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
             bool alt = k->IsPressed(engine::KeyCode::LeftAlt) || k->IsPressed(engine::KeyCode::RightAlt);
             if (k->WasPressedThisFrame(engine::KeyCode::F11) || (alt && k->WasPressedThisFrame(engine::KeyCode::Return)))
                 window.ToggleFullScreen();
+            // F3 shows what drawing the frame cost, phase by phase.
+            if (k->WasPressedThisFrame(engine::KeyCode::F3)) {
+                auto& rs = engine::RenderSystem::Get();
+                rs.showStats = !rs.showStats;
+            }
             // Escape hands the cursor back to the desktop; a click in the window takes it again.
             if (!fixedStep && k->WasPressedThisFrame(engine::KeyCode::Escape)) window.SetMouseCaptured(false);
         }

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <array>
+#include <chrono>
 #include <functional>
+#include <limits>
+#include <unordered_map>
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -28,15 +32,22 @@ constexpr int kMaxLights = 8;
 // Materials at or above this queue are drawn after the opaque ones, blended, far to near.
 constexpr int kTransparentQueue = 2500;
 constexpr int kParticleTextureSize = 32;
+constexpr float kPrecisionNoOpLevels = 256;
+// Copies of a mesh this small are merged into one world-space mesh on the CPU and drawn at
+// once: a software GPU (and many phone drivers) pays a set cost per drawn instance that
+// outweighs transforming a few dozen vertices here. A husk's limbs at a distance qualify;
+// a full-detail sphere (about 400 vertices) is drawn instanced instead.
+constexpr int kMergeMaxVertices = 160;
 
 const char* kSurfaceVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: meshes that share a material are drawn together, each with its own matrix.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform float uVertexWarping;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -44,9 +55,9 @@ out vec2 vUv;
 noperspective out vec2 vUvAffine;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = aNormalMat * aNormal;
     vUv = aUv;
     vUvAffine = aUv;
     vColor = aColor;
@@ -61,7 +72,14 @@ void main() {
 }
 )";
 
-const char* kSurfaceFS = R"(#version 330 core
+// Compiled once per combination of the features a draw uses (the flags below, as #defines):
+// on a software GPU every sample and loop costs on every pixel, so a plain untextured
+// wall does not pay for textures, glow or fog it does not have.
+enum SurfaceFeature { kFeatureLit = 1, kFeatureMainTex = 2, kFeatureEmissive = 4, kFeatureEmissiveTex = 8, kFeatureFog = 16 };
+constexpr int kSurfaceVariants = 32;
+const char* const kSurfaceDefines[] = {"LIT", "MAIN_TEX", "EMISSIVE", "EMISSIVE_TEX", "FOG"};
+
+const char* kSurfaceFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -70,7 +88,6 @@ in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform float uTextureWarping;
-uniform int uLit;
 uniform vec3 uAmbient;
 uniform vec4 uEmissive;
 uniform sampler2D uEmissiveTex;
@@ -87,39 +104,49 @@ out vec4 fragColor;
 void main() {
     // Texture warping blends toward affine mapping, which swims on slanted surfaces.
     vec2 uv = mix(vUv, vUvAffine, clamp(uTextureWarping, 0.0, 1.0));
-    vec4 base = texture(uMainTex, uv) * uColor * vColor;
+    vec4 base = uColor * vColor;
+#ifdef MAIN_TEX
+    base *= texture(uMainTex, uv);
+#endif
     vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight;
-            float atten = 1.0;
-            if (uLightPos[i].w < 0.5) {
-                toLight = -uLightDir[i].xyz;
-            } else {
-                vec3 d = uLightPos[i].xyz - vWorld;
-                float dist = length(d);
-                toLight = d / max(dist, 1e-4);
-                float r = clamp(dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-                atten = (1.0 - r * r) * (1.0 - r * r);
-                if (uLightPos[i].w > 1.5) {
-                    float c = dot(-toLight, uLightDir[i].xyz);
-                    atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
-                }
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight;
+        float atten = 1.0;
+        if (uLightPos[i].w < 0.5) {
+            toLight = -uLightDir[i].xyz;
+        } else {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            toLight = d / max(dist, 1e-4);
+            float r = clamp(dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
+            atten = (1.0 - r * r) * (1.0 - r * r);
+            if (uLightPos[i].w > 1.5) {
+                float c = dot(-toLight, uLightDir[i].xyz);
+                atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
             }
-            light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * atten;
         }
-        rgb = rgb * light + uEmissive.rgb * texture(uEmissiveTex, uv).rgb;
+        light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * atten;
     }
-    if (uFogMode != 0) {
-        float d = length(vWorld - uCameraPos);
-        float f;
-        if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-        else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-        rgb = mix(uFogColor.rgb, rgb, f);
-    }
+    rgb = rgb * light;
+#ifdef EMISSIVE
+#ifdef EMISSIVE_TEX
+    rgb += uEmissive.rgb * texture(uEmissiveTex, uv).rgb;
+#else
+    rgb += uEmissive.rgb;
+#endif
+#endif
+#endif
+#ifdef FOG
+    float d = length(vWorld - uCameraPos);
+    float f;
+    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
+    else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+    rgb = mix(uFogColor.rgb, rgb, f);
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -230,11 +257,21 @@ struct GlTexture : GpuResource {
     }
 };
 
+struct Vertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
 struct GlMesh : GpuResource {
     std::weak_ptr<Token> owner;
     GLuint vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
     std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
+    // Small meshes keep their vertices and triangles on the CPU too, for merging copies.
+    std::vector<Vertex> vertices;
+    std::vector<std::vector<uint32_t>> triangles;
     ~GlMesh() override {
         auto t = owner.lock();
         if (!t || !t->alive) return;
@@ -244,20 +281,100 @@ struct GlMesh : GpuResource {
     }
 };
 
-struct Vertex {
-    float pos[3];
-    float normal[3];
-    float uv[2];
-    float color[4];
-};
-
 Vertex MakeVertex(Vector3 p, Vector3 n, Vector2 uv, Color c) {
     return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
 }
 
 struct Program {
     GLuint id = 0;
-    GLint Loc(const char* name) const { return glGetUniformLocation(id, name); }
+    bool failed = false;
+    // Names are string literals, so their address is the key: asking the driver by name
+    // on every draw was a measurable share of a crowded frame.
+    GLint Loc(const char* name) const {
+        auto it = locations.find(name);
+        if (it == locations.end()) it = locations.emplace(name, glGetUniformLocation(id, name)).first;
+        return it->second;
+    }
+    mutable std::unordered_map<const char*, GLint> locations;
+};
+
+// A surface variant with what it was last given, so that shared values are set once per
+// camera and light lists once per change.
+struct SurfaceProgram : Program {
+    int viewStamp = -1;
+    std::array<const void*, 8> lights{};
+    int lightCount = -1;  // -1: none given yet
+};
+
+// One drawn copy of a mesh: its matrix and the matrix for its normals, laid out as the
+// surface shader's per-instance attributes read them (column by column).
+struct Instance {
+    float model[16];
+    float normal[9];
+};
+
+Instance MakeInstance(const Matrix4x4& model) {
+    Instance in;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) in.model[c * 4 + r] = model.m[r][c];
+    Matrix4x4 nm = model.inverse().transpose();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) in.normal[c * 3 + r] = nm.m[r][c];
+    return in;
+}
+
+// Points the per-instance attributes of the bound vertex array at the instance buffer.
+void BindInstanceAttributes(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (int c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(4 + c);
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(4 + c, 1);
+    }
+    for (int c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(8 + c);
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        glVertexAttribDivisor(8 + c, 1);
+    }
+}
+
+// Points the bound vertex array's per-vertex attributes at the bound array buffer.
+void SetVertexLayout() {
+    for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// Vertex arrays without instance data (lines, particles, sprites) read the attributes'
+// current values: the identity, since their vertices are already in world space.
+void SetIdentityInstance() {
+    for (int c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+    for (int c = 0; c < 3; ++c) glVertexAttrib3f(8 + c, c == 0, c == 1, c == 2);
+}
+
+// The six planes of a view-projection matrix, pointing inward (a, b, c, d with ax+by+cz+d >= 0 inside).
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Matrix4x4& vp) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* p = planes[i * 2 + sign];
+                for (int c = 0; c < 4; ++c) p[c] = vp.m[3][c] + (sign ? -vp.m[i][c] : vp.m[i][c]);
+            }
+    }
+    // False only when the box lies wholly outside one plane.
+    bool Overlaps(const Bounds& b) const {
+        Vector3 lo = b.min(), hi = b.max();
+        for (const auto& p : planes) {
+            float x = p[0] > 0 ? hi.x : lo.x, y = p[1] > 0 ? hi.y : lo.y, z = p[2] > 0 ? hi.z : lo.z;
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
+        }
+        return true;
+    }
 };
 
 GLuint Compile(GLenum type, const char* src, std::string& error) {
@@ -327,16 +444,41 @@ private:
         Material* material;
         float distance;
     };
+    // The lights that reach one renderer, directional ones first, then the nearest.
+    struct LightSet {
+        std::array<Light*, kMaxLights> lights{};
+        int count = 0;
+        bool operator==(const LightSet& o) const {
+            return count == o.count && std::equal(lights.begin(), lights.begin() + count, o.lights.begin());
+        }
+    };
+    // A mesh renderer ready to draw; neighbours with the same mesh, materials, lights and
+    // winding are drawn by one instanced call.
+    struct MeshDraw {
+        MeshRenderer* renderer;
+        GlMesh* mesh;
+        LightSet lights;
+        bool mirrored;
+        Instance instance;
+    };
 
     void EnsureScreen(int w, int h);
+    void EnsureScene();
     GLuint TextureId(const std::shared_ptr<Texture>& t);
     GlTexture* EnsureTexture(const Texture& t);
     GlMesh* EnsureMesh(const Mesh& m);
     void DrawCamera(RenderSystem& rs, Camera& cam);
     void DrawSky(Camera& cam, const Matrix4x4& viewProj);
-    void BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex);
-    void BindLights(RenderSystem& rs, const Renderer& r);
-    void DrawMesh(RenderSystem& rs, MeshRenderer& r, Camera& cam);
+    // False when the shader variant it needs does not build here (logged once).
+    bool BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex);
+    LightSet PickLights(const Renderer& r, const Bounds& b) const;
+    void BindLights(const LightSet& set);
+    bool PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out);
+    void DrawMeshes(const MeshDraw* first, size_t count);
+    void DrawMerged(const MeshDraw* first, size_t count);
+    static bool SameBatch(const MeshDraw& a, const MeshDraw& b);
+    void EnterPhase(RenderPhase p);
+    void CountDraw();
     void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices);
     void DrawLine(const std::vector<Vector3>& pts, bool loop, Camera& cam, const std::function<float(float)>& width,
                   const std::function<Color(float)>& color);
@@ -347,18 +489,48 @@ private:
     bool ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out);
 
     std::shared_ptr<Token> token_ = std::make_shared<Token>();
+    RenderStats* stats_ = nullptr;
+    bool timing_ = false;
+    RenderPhase phase_ = RenderPhase::Opaque;
+    std::chrono::steady_clock::time_point phaseStart_;
+    // Buffers written while drawing take a fresh one each time, reused from the next frame
+    // on: writing again into one a queued draw still reads makes the driver finish the
+    // queue first, which on a software GPU means a pass over every tile of the screen.
+    std::vector<GLuint> streamBuffers_;
+    size_t streamNext_ = 0;
+    GLuint StreamBuffer();
+    void UploadDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices);
+    std::vector<Instance> instances_;
+    std::vector<MeshDraw> opaqueDraws_;
+    std::vector<Light*> viewLights_;  // the lights that can reach what this camera sees
+    std::vector<OverlayVertex> overlayVerts_;
+    std::vector<Vertex> mergedVerts_;
+    std::vector<uint32_t> mergedIndices_;
+    std::vector<std::pair<std::shared_ptr<Texture>, size_t>> runs_;  // texture, vertex count
+
     void ApplyColorPrecision();
 
-    Program surface_, sky_, overlay_, precision_;
-    GLuint scratchTex_ = 0;
+    Program sky_, overlay_, precision_;
+    // The surface shader's variants, linked on first use, and the one in use.
+    std::array<SurfaceProgram, kSurfaceVariants> surfaces_;
+    SurfaceProgram* surface_ = nullptr;
+    bool UseSurface(int features);
+    Matrix4x4 viewProj_;
+    int viewStamp_ = 0;  // which camera's values the variants hold
     GLuint screenFbo_ = 0, screenTex_ = 0, screenDepth_ = 0;
+    // With colour precision on, cameras that draw to the screen draw here instead, and the
+    // pass reads this picture while writing the screen's: no copy of the frame is needed.
+    GLuint sceneFbo_ = 0, sceneTex_ = 0;
+    GLuint drawFbo_ = 0;  // where screen cameras draw this frame
     int screenW_ = 0, screenH_ = 0;
-    GLuint dynVao_ = 0, dynVbo_ = 0, dynEbo_ = 0;
+    GLuint dynVao_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
     GLuint skyVao_ = 0;
     std::shared_ptr<Texture2D> particleTex_;
     bool drewFrame_ = false;
     Vector3 cameraPos_;
+    float lodScale_ = 1;
+    bool lodOrthographic_ = false;
     float colorPrecision_ = 0;
 };
 
@@ -368,20 +540,12 @@ bool GLBackend::Init() {
         Log::Error("cannot draw: no OpenGL context is current");
         return false;
     }
-    if (!Link(surface_, kSurfaceVS, kSurfaceFS, "surface") || !Link(sky_, kSkyVS, kSkyFS, "sky") ||
+    // The variant with every feature shows at once whether the surface shader builds here.
+    if (!UseSurface(kSurfaceVariants - 1) || !Link(sky_, kSkyVS, kSkyFS, "sky") ||
         !Link(overlay_, kOverlayVS, kOverlayFS, "overlay") || !Link(precision_, kPrecisionVS, kPrecisionFS, "colour precision"))
         return false;
     glGenVertexArrays(1, &dynVao_);
-    glGenBuffers(1, &dynVbo_);
-    glGenBuffers(1, &dynEbo_);
     glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo_);
-    for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
     glBindVertexArray(overlayVao_);
@@ -417,13 +581,16 @@ GLBackend::~GLBackend() {
     if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
     if (screenTex_) glDeleteTextures(1, &screenTex_);
     if (screenDepth_) glDeleteRenderbuffers(1, &screenDepth_);
-    GLuint bufs[] = {dynVbo_, dynEbo_, overlayVbo_};
-    glDeleteBuffers(3, bufs);
+    glDeleteBuffers(1, &overlayVbo_);
+    if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
     GLuint vaos[] = {dynVao_, overlayVao_, skyVao_};
     glDeleteVertexArrays(3, vaos);
-    if (scratchTex_) glDeleteTextures(1, &scratchTex_);
-    for (GLuint p : {surface_.id, sky_.id, overlay_.id, precision_.id})
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneTex_) glDeleteTextures(1, &sceneTex_);
+    for (GLuint p : {sky_.id, overlay_.id, precision_.id})
         if (p) glDeleteProgram(p);
+    for (auto& p : surfaces_)
+        if (p.id) glDeleteProgram(p.id);
     token_->alive = false;
 }
 
@@ -445,7 +612,25 @@ void GLBackend::EnsureScreen(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    if (sceneTex_) {
+        glBindTexture(GL_TEXTURE_2D, sceneTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     drewFrame_ = false;
+}
+
+void GLBackend::EnsureScene() {
+    if (sceneFbo_) return;
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneTex_);
+    glBindTexture(GL_TEXTURE_2D, sceneTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenW_, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
+    // The screen's depth buffer serves both: only one of them is drawn in at a time.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
 }
 
 void ApplySampling(const Texture& t, GlTexture& g, bool mipmapped) {
@@ -530,36 +715,75 @@ GlMesh* GLBackend::EnsureMesh(const Mesh& m) {
             g->submeshes.push_back({indices.size() * sizeof(uint32_t), static_cast<GLsizei>(sub.size())});
             for (uint32_t i : sub) indices.push_back(i < verts.size() ? i : 0);
         }
+        g->vertices.clear();
+        g->triangles.clear();
+        if (verts.size() <= static_cast<size_t>(kMergeMaxVertices)) {
+            g->vertices = verts;
+            for (auto& sub : m.submeshes) {
+                g->triangles.emplace_back();
+                for (uint32_t i : sub) g->triangles.back().push_back(i < verts.size() ? i : 0);
+            }
+        }
         glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                      GL_STATIC_DRAW);
-        for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        SetVertexLayout();
     }
     return g;
 }
 
+void GLBackend::EnterPhase(RenderPhase p) {
+    if (p == phase_) return;
+    if (timing_) {
+        // Waiting for the GPU here charges each phase with its own work, not its neighbour's.
+        glFinish();
+        auto now = std::chrono::steady_clock::now();
+        stats_->phaseMs[static_cast<int>(phase_)] += std::chrono::duration<double, std::milli>(now - phaseStart_).count();
+        phaseStart_ = now;
+    }
+    phase_ = p;
+}
+
+void GLBackend::CountDraw() {
+    ++stats_->drawCalls;
+    ++stats_->phaseDraws[static_cast<int>(phase_)];
+}
+
 void GLBackend::Render(RenderSystem& rs) {
+    stats_ = &rs.stats();
+    *stats_ = RenderStats{};
+    streamNext_ = 0;
+    timing_ = rs.timePhases || rs.showStats;
+    if (timing_) glFinish();  // what the previous frame left queued is not this frame's cost
+    phaseStart_ = std::chrono::steady_clock::now();
+    phase_ = RenderPhase::Opaque;
     EnsureScreen(rs.screenWidth(), rs.screenHeight());
     const ShaderValue* cp = Shader::FindGlobal(Shader::PropertyToID("_ColorPrecision"));
     colorPrecision_ = cp ? ShaderValueAsFloat(*cp) : 0.0f;
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    // At 256 levels or more an 8-bit picture keeps every value, so the pass would change nothing.
+    const bool precision = colorPrecision_ > 1 && colorPrecision_ < kPrecisionNoOpLevels;
+    if (precision) EnsureScene();
+    drawFbo_ = precision ? sceneFbo_ : screenFbo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, screenW_, screenH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* cam : rs.SortedCameras())
         if (cam->isActiveAndEnabled()) DrawCamera(rs, *cam);
-    if (colorPrecision_ > 1) ApplyColorPrecision();
+    if (precision) {
+        EnterPhase(RenderPhase::ColorPrecision);
+        ApplyColorPrecision();
+    }
+    EnterPhase(RenderPhase::Overlay);
     DrawOverlay(rs);
     glBindVertexArray(0);
     drewFrame_ = true;
+    EnterPhase(RenderPhase::Present);
     Present();
+    EnterPhase(RenderPhase::Count);  // closes the timing of the last phase
 }
 
 void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
@@ -570,7 +794,7 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
         targetW = cam.targetTexture->width();
         targetH = cam.targetTexture->height();
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     }
     Rect pr = cam.pixelRect();
     int x = static_cast<int>(std::lround(pr.x)), y = static_cast<int>(std::lround(pr.y));
@@ -583,7 +807,10 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    Matrix4x4 projection = cam.projectionMatrix();
+    Matrix4x4 viewProj = projection * cam.worldToCameraMatrix();
+    lodScale_ = projection.m[1][1] * static_cast<float>(h) * 0.5f;
+    lodOrthographic_ = cam.orthographic;
     bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
     switch (cam.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -594,37 +821,77 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
-    if (drawSky) DrawSky(cam, viewProj);
+    if (drawSky) {
+        EnterPhase(RenderPhase::Sky);
+        DrawSky(cam, viewProj);
+    }
 
     cameraPos_ = cam.transform()->position();
     Vector3 forward = cam.transform()->forward();
-    std::vector<Item> opaque, blended;
+    const Frustum frustum(viewProj);
+    // A lamp whose reach lies wholly outside the view lights no pixel of it.
+    viewLights_.clear();
+    for (Light* l : rs.lights()) {
+        if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+        if (l->type != LightType::Directional &&
+            !frustum.Overlaps(Bounds(l->transform()->position(), Vector3::one() * (2 * l->range))))
+            continue;
+        viewLights_.push_back(l);
+    }
+    std::vector<Item> blended;
+    opaqueDraws_.clear();
     for (Renderer* r : rs.renderers()) {
         if (!r->isActiveAndEnabled() || !cam.cullingMask.Contains(r->gameObject()->layer())) continue;
         std::shared_ptr<Material> m = r->sharedMaterial();
         Material* mat = m.get();
-        if (!mat && dynamic_cast<MeshRenderer*>(r)) continue;
-        float dist = Vector3::Dot(r->bounds().center - cameraPos_, forward);
-        bool transparent = !dynamic_cast<MeshRenderer*>(r) || (mat && mat->renderQueue >= kTransparentQueue);
-        (transparent ? blended : opaque).push_back({r, mat, dist});
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mat && mr) continue;
+        Bounds b = r->bounds();
+        // Only meshes know their extent; effects may reach past what their bounds say.
+        if (mr && !frustum.Overlaps(b)) {
+            ++stats_->renderersCulled;
+            continue;
+        }
+        ++stats_->renderersDrawn;
+        bool transparent = !mr || mat->renderQueue >= kTransparentQueue;
+        if (transparent) {
+            blended.push_back({r, mat, Vector3::Dot(b.center - cameraPos_, forward)});
+        } else {
+            MeshDraw d;
+            if (PrepareMesh(*mr, b, d)) opaqueDraws_.push_back(d);
+        }
     }
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.distance > b.distance;
     });
+    // Opaque order does not change the picture (the depth test decides), so it follows
+    // state: shader, then material, then mesh, which also puts batch members side by side.
+    std::sort(opaqueDraws_.begin(), opaqueDraws_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        const auto& ma = a.renderer->sharedMaterials;
+        const auto& mb = b.renderer->sharedMaterials;
+        auto kind = [](const Material* m) { return m && m->shader() ? static_cast<int>(m->shader()->kind()) : -1; };
+        if (kind(ma[0].get()) != kind(mb[0].get())) return kind(ma[0].get()) < kind(mb[0].get());
+        if (ma.size() != mb.size()) return ma.size() < mb.size();
+        for (size_t i = 0; i < ma.size(); ++i)
+            if (ma[i] != mb[i]) return std::less<const Material*>()(ma[i].get(), mb[i].get());
+        if (a.mesh != b.mesh) return std::less<const GlMesh*>()(a.mesh, b.mesh);
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        if (a.lights.count != b.lights.count) return a.lights.count < b.lights.count;
+        for (int i = 0; i < a.lights.count; ++i)
+            if (a.lights.lights[i] != b.lights.lights[i])
+                return std::less<const Light*>()(a.lights.lights[i], b.lights.lights[i]);
+        // Renderers with their own values are drawn alone; keep them apart deterministically.
+        bool ownA = a.renderer->HasPropertyBlock(), ownB = b.renderer->HasPropertyBlock();
+        if (ownA != ownB) return ownA < ownB;
+        return false;
+    });
 
-    glUseProgram(surface_.id);
-    SetMatrix(surface_.Loc("uViewProj"), viewProj);
-    glUniform3f(surface_.Loc("uCameraPos"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
-    glUniform3f(surface_.Loc("uAmbient"), RenderSettings::ambientLight.r, RenderSettings::ambientLight.g,
-                RenderSettings::ambientLight.b);
-    glUniform1i(surface_.Loc("uFogMode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
-    SetColor(surface_.Loc("uFogColor"), RenderSettings::fogColor);
-    glUniform3f(surface_.Loc("uFogParams"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                RenderSettings::fogDensity);
-    glUniform1i(surface_.Loc("uMainTex"), 0);
-    glUniform1i(surface_.Loc("uEmissiveTex"), 1);
+    // Each surface variant takes these when it is first used under this camera.
+    viewProj_ = viewProj;
+    ++viewStamp_;
 
+    EnterPhase(RenderPhase::Opaque);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -632,7 +899,12 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (Item& it : opaque) DrawMesh(rs, static_cast<MeshRenderer&>(*it.renderer), cam);
+    for (size_t i = 0; i < opaqueDraws_.size();) {
+        size_t j = i + 1;
+        while (j < opaqueDraws_.size() && SameBatch(opaqueDraws_[i], opaqueDraws_[j])) ++j;
+        DrawMeshes(&opaqueDraws_[i], j - i);
+        i = j;
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -640,23 +912,29 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     for (Item& it : blended) {
         Renderer* r = it.renderer;
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            DrawMesh(rs, *mr, cam);
+            EnterPhase(RenderPhase::Transparent);
+            MeshDraw d;
+            if (PrepareMesh(*mr, mr->bounds(), d)) DrawMeshes(&d, 1);
             continue;
         }
         // Ribbons and billboards have no back; both sides show.
         glDisable(GL_CULL_FACE);
         if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+            EnterPhase(RenderPhase::LinesAndTrails);
             BindMaterial(*r, it.material ? *it.material : DefaultLineMaterial(), false, nullptr);
             DrawLine(line->WorldPositions(), line->loop, cam, [line](float t) { return line->WidthAt(t); },
                      [line](float t) { return line->ColorAt(t); });
         } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
+            EnterPhase(RenderPhase::LinesAndTrails);
             BindMaterial(*r, it.material ? *it.material : DefaultLineMaterial(), false, nullptr);
             DrawLine(trail->DrawPositions(), false, cam,
                      [trail](float t) { return Mathf::Lerp(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier; },
                      [trail](float t) { return Color::Lerp(trail->startColor, trail->endColor, t); });
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+            EnterPhase(RenderPhase::Particles);
             DrawParticles(*ps, cam);
         } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+            EnterPhase(RenderPhase::Transparent);
             DrawSprite(*sprite);
         }
         glEnable(GL_CULL_FACE);
@@ -686,11 +964,12 @@ void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     glDisable(GL_BLEND);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw();
     glDepthMask(GL_TRUE);
     (void)cam;
 }
 
-void GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex) {
+bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex) {
     static const int kColor = Shader::PropertyToID("_Color"), kMainTex = Shader::PropertyToID("_MainTex"),
                      kEmissiveColor = Shader::PropertyToID("_EmissiveColor"),
                      kEmissiveTex = Shader::PropertyToID("_EmissiveTex"),
@@ -715,40 +994,92 @@ void GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
         auto* t = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr;
         return t ? *t : nullptr;
     };
-    SetColor(surface_.Loc("uColor"), color(kColor, Color::white()));
-    glUniform1i(surface_.Loc("uLit"), lit ? 1 : 0);
     Color emissive = color(kEmissiveColor, Color::black()) * number(kEmissiveIntensity, 1.0f);
-    glUniform4f(surface_.Loc("uEmissive"), emissive.r, emissive.g, emissive.b, 1);
-    glUniform1f(surface_.Loc("uTextureWarping"), number(kTextureWarping, 0));
-    glUniform1f(surface_.Loc("uVertexWarping"), number(kVertexWarping, 0));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, TextureId(texture(kEmissiveTex)));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureId(overrideTex ? overrideTex : texture(kMainTex)));
+    std::shared_ptr<Texture> mainTex = overrideTex ? overrideTex : texture(kMainTex);
+    std::shared_ptr<Texture> emissiveTex = texture(kEmissiveTex);
+    bool glows = lit && (emissive.r > 0 || emissive.g > 0 || emissive.b > 0);
+    int features = (lit ? kFeatureLit : 0) | (mainTex ? kFeatureMainTex : 0) | (glows ? kFeatureEmissive : 0) |
+                   (glows && emissiveTex ? kFeatureEmissiveTex : 0) | (RenderSettings::fog ? kFeatureFog : 0);
+    if (!UseSurface(features)) return false;
+    SetColor(surface_->Loc("uColor"), color(kColor, Color::white()));
+    glUniform4f(surface_->Loc("uEmissive"), emissive.r, emissive.g, emissive.b, 1);
+    glUniform1f(surface_->Loc("uTextureWarping"), number(kTextureWarping, 0));
+    glUniform1f(surface_->Loc("uVertexWarping"), number(kVertexWarping, 0));
+    if (glows && emissiveTex) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, TextureId(emissiveTex));
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (mainTex) glBindTexture(GL_TEXTURE_2D, TextureId(mainTex));
+    return true;
 }
 
-void GLBackend::BindLights(RenderSystem& rs, const Renderer& r) {
+bool GLBackend::UseSurface(int features) {
+    SurfaceProgram& p = surfaces_[features];
+    if (!p.id && !p.failed) {
+        std::string fs = "#version 330 core\n";
+        for (int i = 0; i < 5; ++i)
+            if (features & (1 << i)) fs += std::string("#define ") + kSurfaceDefines[i] + "\n";
+        fs += kSurfaceFS;
+        p.failed = !Link(p, kSurfaceVS, fs.c_str(), "surface");
+    }
+    if (p.failed) return false;
+    if (surface_ != &p) {
+        glUseProgram(p.id);
+        surface_ = &p;
+    }
+    if (p.viewStamp != viewStamp_) {
+        p.viewStamp = viewStamp_;
+        p.lightCount = -1;
+        SetMatrix(p.Loc("uViewProj"), viewProj_);
+        glUniform3f(p.Loc("uCameraPos"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
+        glUniform3f(p.Loc("uAmbient"), RenderSettings::ambientLight.r, RenderSettings::ambientLight.g,
+                    RenderSettings::ambientLight.b);
+        glUniform1i(p.Loc("uFogMode"), RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+        SetColor(p.Loc("uFogColor"), RenderSettings::fogColor);
+        glUniform3f(p.Loc("uFogParams"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                    RenderSettings::fogDensity);
+        glUniform1i(p.Loc("uMainTex"), 0);
+        glUniform1i(p.Loc("uEmissiveTex"), 1);
+    }
+    return true;
+}
+
+GLBackend::LightSet GLBackend::PickLights(const Renderer& r, const Bounds& b) const {
     int layer = r.gameObject()->layer();
-    Bounds b = r.bounds();
     struct Pick {
         Light* light;
         float order;
     };
-    std::vector<Pick> picks;
-    for (Light* l : rs.lights()) {
-        if (!l->isActiveAndEnabled() || !l->cullingMask.Contains(layer) || l->intensity <= 0) continue;
+    std::array<Pick, 32> picks;  // more lights than this in reach of one object is a level to fix
+    int found = 0;
+    for (Light* l : viewLights_) {
+        if (found == static_cast<int>(picks.size())) break;
+        if (!l->cullingMask.Contains(layer)) continue;
         if (l->type == LightType::Directional) {
-            picks.push_back({l, -1});
+            picks[found++] = {l, -1};
             continue;
         }
         float d = std::sqrt(b.SqrDistance(l->transform()->position()));
-        if (d <= l->range) picks.push_back({l, d});
+        if (d <= l->range) picks[found++] = {l, d};
     }
-    std::stable_sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& p) { return a.order < p.order; });
-    int n = std::min(static_cast<int>(picks.size()), kMaxLights);
+    std::stable_sort(picks.begin(), picks.begin() + found, [](const Pick& a, const Pick& p) { return a.order < p.order; });
+    LightSet set;
+    set.count = std::min(found, kMaxLights);
+    for (int i = 0; i < set.count; ++i) set.lights[i] = picks[i].light;
+    return set;
+}
+
+void GLBackend::BindLights(const LightSet& set) {
+    SurfaceProgram& prog = *surface_;
+    if (prog.lightCount == set.count && std::equal(set.lights.begin(), set.lights.begin() + set.count, prog.lights.begin()))
+        return;
+    prog.lightCount = set.count;
+    std::copy(set.lights.begin(), set.lights.end(), prog.lights.begin());
+    int n = set.count;
     float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 4] = {};
     for (int i = 0; i < n; ++i) {
-        Light* l = picks[i].light;
+        Light* l = set.lights[i];
         Vector3 p = l->transform()->position(), f = l->transform()->forward();
         float type = l->type == LightType::Directional ? 0.0f : (l->type == LightType::Point ? 1.0f : 2.0f);
         float cosEdge = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
@@ -760,47 +1091,137 @@ void GLBackend::BindLights(RenderSystem& rs, const Renderer& r) {
         cc[0] = l->color.r * l->intensity; cc[1] = l->color.g * l->intensity; cc[2] = l->color.b * l->intensity;
         cc[3] = l->range;
     }
-    glUniform1i(surface_.Loc("uLightCount"), n);
-    glUniform4fv(surface_.Loc("uLightPos"), kMaxLights, pos);
-    glUniform4fv(surface_.Loc("uLightDir"), kMaxLights, dir);
-    glUniform4fv(surface_.Loc("uLightColor"), kMaxLights, col);
+    // The shader's loop runs over these only: an object far from the lamps pays for none.
+    glUniform1i(prog.Loc("uLightCount"), n);
+    glUniform4fv(prog.Loc("uLightPos"), kMaxLights, pos);
+    glUniform4fv(prog.Loc("uLightDir"), kMaxLights, dir);
+    glUniform4fv(prog.Loc("uLightColor"), kMaxLights, col);
 }
 
-void GLBackend::DrawMesh(RenderSystem& rs, MeshRenderer& r, Camera&) {
+bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
     MeshFilter* f = r.GetComponent<MeshFilter>();
-    if (!f || !f->mesh || f->mesh->vertices.empty()) return;
-    GlMesh* g = EnsureMesh(*f->mesh);
-    Matrix4x4 model = r.transform()->localToWorldMatrix();
-    Matrix4x4 nm = model.inverse().transpose();
-    float normal[9] = {nm.m[0][0], nm.m[0][1], nm.m[0][2], nm.m[1][0], nm.m[1][1], nm.m[1][2], nm.m[2][0], nm.m[2][1], nm.m[2][2]};
-    SetMatrix(surface_.Loc("uModel"), model);
-    glUniformMatrix3fv(surface_.Loc("uNormalMat"), 1, GL_TRUE, normal);
+    if (!f || !f->mesh || f->mesh->vertices.empty() || r.sharedMaterials.empty()) return false;
+    out.renderer = &r;
+    // The level of detail follows the projected size of the mesh's own sphere, which does
+    // not change as the object turns, so a spinning limb does not flicker between levels.
+    Vector3 sc = r.transform()->lossyScale();
+    float radius = f->mesh->bounds().extents.magnitude() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
+    float distance = (b.center - cameraPos_).magnitude();
+    float pixelRadius = lodOrthographic_ ? radius * lodScale_
+                        : distance > radius ? radius * lodScale_ / distance : std::numeric_limits<float>::max();
+    out.mesh = EnsureMesh(f->mesh->DetailFor(pixelRadius));
+    out.lights = PickLights(r, b);
     // A mirrored transform turns the winding over.
-    Vector3 s = r.transform()->lossyScale();
-    glFrontFace(s.x * s.y * s.z < 0 ? GL_CCW : GL_CW);
-    BindLights(rs, r);
-    glBindVertexArray(g->vao);
-    for (size_t i = 0; i < g->submeshes.size(); ++i) {
-        Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.empty() ? nullptr : r.sharedMaterials.back().get();
-        if (!m) continue;
+    out.mirrored = sc.x * sc.y * sc.z < 0;
+    out.instance = MakeInstance(r.transform()->localToWorldMatrix());
+    return true;
+}
+
+bool GLBackend::SameBatch(const MeshDraw& a, const MeshDraw& b) {
+    if (a.mesh != b.mesh || a.mirrored != b.mirrored || !(a.lights == b.lights)) return false;
+    // Values of one renderer's own apply to it alone.
+    if (a.renderer->HasPropertyBlock() || b.renderer->HasPropertyBlock()) return false;
+    return a.renderer->sharedMaterials == b.renderer->sharedMaterials;
+}
+
+void GLBackend::DrawMerged(const MeshDraw* first, size_t count) {
+    const MeshRenderer& r = *first->renderer;
+    const GlMesh* g = first->mesh;
+    const size_t n = g->vertices.size();
+    mergedVerts_.resize(n * count);
+    for (size_t k = 0; k < count; ++k) {
+        const Instance& in = first[k].instance;
+        const float* M = in.model;  // column by column
+        const float* N = in.normal;
+        Vertex* out = &mergedVerts_[k * n];
+        for (size_t i = 0; i < n; ++i) {
+            const Vertex& v = g->vertices[i];
+            Vertex w = v;
+            for (int a = 0; a < 3; ++a) {
+                w.pos[a] = M[a] * v.pos[0] + M[4 + a] * v.pos[1] + M[8 + a] * v.pos[2] + M[12 + a];
+                w.normal[a] = N[a] * v.normal[0] + N[3 + a] * v.normal[1] + N[6 + a] * v.normal[2];
+            }
+            out[i] = w;
+        }
+    }
+    mergedIndices_.clear();
+    std::vector<std::pair<size_t, GLsizei>> ranges;
+    for (const auto& tris : g->triangles) {
+        size_t start = mergedIndices_.size();
+        for (size_t k = 0; k < count; ++k) {
+            uint32_t base = static_cast<uint32_t>(k * n);
+            for (uint32_t i : tris) mergedIndices_.push_back(base + i);
+        }
+        ranges.push_back({start * sizeof(uint32_t), static_cast<GLsizei>(mergedIndices_.size() - start)});
+    }
+    glFrontFace(first->mirrored ? GL_CCW : GL_CW);
+    UploadDynamic(mergedVerts_, mergedIndices_);
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
+        if (!m || ranges[i].second == 0) continue;
         bool lit = !m->shader() || m->shader()->kind() == ShaderKind::Lit;
-        BindMaterial(r, *m, lit, nullptr);
-        glDrawElements(GL_TRIANGLES, g->submeshes[i].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(g->submeshes[i].first));
+        if (!BindMaterial(r, *m, lit, nullptr)) continue;
+        if (lit) BindLights(first->lights);
+        glDrawElements(GL_TRIANGLES, ranges[i].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(ranges[i].first));
+        CountDraw();
     }
     glFrontFace(GL_CW);
 }
 
-void GLBackend::DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices) {
-    if (verts.empty() || indices.empty()) return;
-    SetMatrix(surface_.Loc("uModel"), Matrix4x4::identity());
-    float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    glUniformMatrix3fv(surface_.Loc("uNormalMat"), 1, GL_TRUE, identity);
+void GLBackend::DrawMeshes(const MeshDraw* first, size_t count) {
+    const MeshRenderer& r = *first->renderer;
+    GlMesh* g = first->mesh;
+    if (count > 1 && !g->vertices.empty()) {
+        DrawMerged(first, count);
+        return;
+    }
+    instances_.resize(count);
+    for (size_t i = 0; i < count; ++i) instances_[i] = first[i].instance;
+    GLuint buffer = StreamBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+    glFrontFace(first->mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(g->vao);
+    BindInstanceAttributes(buffer);
+    for (size_t i = 0; i < g->submeshes.size(); ++i) {
+        Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
+        if (!m) continue;
+        bool lit = !m->shader() || m->shader()->kind() == ShaderKind::Lit;
+        if (!BindMaterial(r, *m, lit, nullptr)) continue;
+        if (lit) BindLights(first->lights);
+        glDrawElementsInstanced(GL_TRIANGLES, g->submeshes[i].second, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(g->submeshes[i].first), static_cast<GLsizei>(count));
+        CountDraw();
+    }
+    glFrontFace(GL_CW);
+}
+
+GLuint GLBackend::StreamBuffer() {
+    if (streamNext_ == streamBuffers_.size()) {
+        GLuint b = 0;
+        glGenBuffers(1, &b);
+        streamBuffers_.push_back(b);
+    }
+    return streamBuffers_[streamNext_++];
+}
+
+void GLBackend::UploadDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices) {
     glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    SetIdentityInstance();
+    GLuint vb = StreamBuffer(), ib = StreamBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, vb);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    SetVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+}
+
+void GLBackend::DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices) {
+    if (verts.empty() || indices.empty()) return;
+    UploadDynamic(verts, indices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    CountDraw();
 }
 
 void GLBackend::DrawLine(const std::vector<Vector3>& input, bool loop, Camera& cam, const std::function<float(float)>& width,
@@ -891,20 +1312,6 @@ void GLBackend::DrawSprite(SpriteRenderer& s) {
 }
 
 void GLBackend::ApplyColorPrecision() {
-    // The picture is copied aside and drawn back through the pass: a texture cannot be
-    // read and written in one draw.
-    if (!scratchTex_) glGenTextures(1, &scratchTex_);
-    glBindTexture(GL_TEXTURE_2D, scratchTex_);
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    if (w != screenW_ || h != screenH_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenW_, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, screenW_, screenH_);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glViewport(0, 0, screenW_, screenH_);
     glDisable(GL_SCISSOR_TEST);
@@ -915,8 +1322,10 @@ void GLBackend::ApplyColorPrecision() {
     glUniform1i(precision_.Loc("uTex"), 0);
     glUniform1f(precision_.Loc("uLevels"), colorPrecision_);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw();
 }
 
 void GLBackend::DrawOverlay(RenderSystem& rs) {
@@ -934,13 +1343,33 @@ void GLBackend::DrawOverlay(RenderSystem& rs) {
     glUniform1i(overlay_.Loc("uTex"), 0);
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    // Everything goes up in one buffer; each run of one texture is then one draw.
+    // Triangles with no opacity at any corner blend to nothing, yet a faded-out full-screen
+    // image would still cost a screen of pixels; they are left out.
+    overlayVerts_.clear();
+    runs_.clear();
     for (auto& b : batches) {
-        if (b.vertices.empty()) continue;
+        size_t before = overlayVerts_.size();
+        for (size_t i = 0; i + 2 < b.vertices.size(); i += 3) {
+            const OverlayVertex* t = &b.vertices[i];
+            if (t[0].color.a <= 0 && t[1].color.a <= 0 && t[2].color.a <= 0) continue;
+            overlayVerts_.insert(overlayVerts_.end(), t, t + 3);
+        }
+        size_t added = overlayVerts_.size() - before;
+        if (added == 0) continue;
+        // A run of one texture is one draw, even where empty batches split it.
+        if (!runs_.empty() && runs_.back().first == b.texture) runs_.back().second += added;
+        else runs_.push_back({b.texture, added});
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVerts_.size() * sizeof(OverlayVertex)),
+                 overlayVerts_.data(), GL_STREAM_DRAW);
+    size_t start = 0;
+    for (auto& [texture, count] : runs_) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(OverlayVertex)), b.vertices.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+        glBindTexture(GL_TEXTURE_2D, TextureId(texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(count));
+        CountDraw();
+        start += count;
     }
     glDisable(GL_BLEND);
 }

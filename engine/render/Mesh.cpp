@@ -18,6 +18,17 @@ constexpr int kRoundSegments = 24;
 constexpr int kRoundRings = 16;
 constexpr int kPlaneCells = 10;
 
+// Coarser round shapes for when they are small on screen: a crowd of husks is thousands of
+// limbs, and on a software or phone GPU their triangles, not their pixels, cost the most.
+// Below each size (projected radius in pixels) the next level is drawn; the edge of a
+// polygon with n segments strays from the circle by r(1 - cos(180°/n)), which stays under
+// about two pixels at each switch (a husk's limb across a room is under eight pixels).
+struct RoundDetail {
+    int segments, rings;  // rings even, so capsules can split at the equator
+    float belowPixels;
+};
+constexpr RoundDetail kRoundLods[] = {{12, 8, 48}, {8, 6, 16}, {6, 4, 8}};
+
 struct Builder {
     Mesh& m;
     uint32_t Add(Vector3 p, Vector3 n, Vector2 t) {
@@ -56,29 +67,29 @@ void BuildBox(Mesh& m) {
 }
 
 // A latitude-longitude sphere; capsules split it at the equator and move the halves apart.
-void BuildRound(Mesh& m, float radius, float halfGap) {
+void BuildRound(Mesh& m, float radius, float halfGap, int segments = kRoundSegments, int latitudes = kRoundRings) {
     Builder b{m};
-    const int rings = kRoundRings + (halfGap > 0 ? 1 : 0);
+    const int rings = latitudes + (halfGap > 0 ? 1 : 0);
     std::vector<std::vector<uint32_t>> grid;
     std::vector<Vector3> centres;
     for (int i = 0; i <= rings; ++i) {
         // With a gap, the equator row is repeated once for each half.
-        int k = halfGap > 0 && i > kRoundRings / 2 ? i - 1 : i;
-        float theta = Mathf::PI * static_cast<float>(k) / kRoundRings;
-        bool upper = halfGap > 0 ? i <= kRoundRings / 2 : true;
+        int k = halfGap > 0 && i > latitudes / 2 ? i - 1 : i;
+        float theta = Mathf::PI * static_cast<float>(k) / latitudes;
+        bool upper = halfGap > 0 ? i <= latitudes / 2 : true;
         Vector3 centre(0, halfGap > 0 ? (upper ? halfGap : -halfGap) : 0, 0);
         std::vector<uint32_t> row;
-        for (int j = 0; j <= kRoundSegments; ++j) {
-            float phi = 2 * Mathf::PI * static_cast<float>(j) / kRoundSegments;
+        for (int j = 0; j <= segments; ++j) {
+            float phi = 2 * Mathf::PI * static_cast<float>(j) / segments;
             Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
             float v = 1.0f - static_cast<float>(i) / rings;
-            row.push_back(b.Add(centre + n * radius, n, {static_cast<float>(j) / kRoundSegments, v}));
+            row.push_back(b.Add(centre + n * radius, n, {static_cast<float>(j) / segments, v}));
         }
         grid.push_back(row);
         centres.push_back(centre);
     }
     for (int i = 0; i < rings; ++i)
-        for (int j = 0; j < kRoundSegments; ++j) {
+        for (int j = 0; j < segments; ++j) {
             uint32_t a = grid[i][j], c = grid[i][j + 1], d = grid[i + 1][j + 1], e = grid[i + 1][j];
             Vector3 mid = (m.vertices[a] + m.vertices[d]) * 0.5f;
             Vector3 out = mid - Vector3(0, mid.y > 0 ? halfGap : (mid.y < 0 ? -halfGap : 0), 0);
@@ -90,13 +101,13 @@ void BuildRound(Mesh& m, float radius, float halfGap) {
         }
 }
 
-void BuildCylinder(Mesh& m) {
+void BuildCylinder(Mesh& m, int segments = kRoundSegments) {
     Builder b{m};
     const float r = 0.5f, h = 1.0f;
-    for (int j = 0; j < kRoundSegments; ++j) {
-        float p0 = 2 * Mathf::PI * j / kRoundSegments, p1 = 2 * Mathf::PI * (j + 1) / kRoundSegments;
+    for (int j = 0; j < segments; ++j) {
+        float p0 = 2 * Mathf::PI * j / segments, p1 = 2 * Mathf::PI * (j + 1) / segments;
         Vector3 n0(std::cos(p0), 0, std::sin(p0)), n1(std::cos(p1), 0, std::sin(p1));
-        float u0 = static_cast<float>(j) / kRoundSegments, u1 = static_cast<float>(j + 1) / kRoundSegments;
+        float u0 = static_cast<float>(j) / segments, u1 = static_cast<float>(j + 1) / segments;
         uint32_t a = b.Add(n0 * r + Vector3(0, h, 0), n0, {u0, 1}), c = b.Add(n1 * r + Vector3(0, h, 0), n1, {u1, 1});
         uint32_t d = b.Add(n1 * r - Vector3(0, h, 0), n1, {u1, 0}), e = b.Add(n0 * r - Vector3(0, h, 0), n0, {u0, 0});
         b.Quad(a, c, d, e, (n0 + n1) * 0.5f);
@@ -104,8 +115,8 @@ void BuildCylinder(Mesh& m) {
     for (float side : {1.0f, -1.0f}) {
         Vector3 n(0, side, 0);
         uint32_t centre = b.Add({0, h * side, 0}, n, {0.5f, 0.5f});
-        for (int j = 0; j < kRoundSegments; ++j) {
-            float p0 = 2 * Mathf::PI * j / kRoundSegments, p1 = 2 * Mathf::PI * (j + 1) / kRoundSegments;
+        for (int j = 0; j < segments; ++j) {
+            float p0 = 2 * Mathf::PI * j / segments, p1 = 2 * Mathf::PI * (j + 1) / segments;
             Vector3 q0(std::cos(p0) * r, h * side, std::sin(p0) * r), q1(std::cos(p1) * r, h * side, std::sin(p1) * r);
             uint32_t a = b.Add(q0, n, {0.5f + q0.x, 0.5f + q0.z}), c = b.Add(q1, n, {0.5f + q1.x, 0.5f + q1.z});
             b.Triangle(centre, a, c, n);
@@ -151,6 +162,12 @@ const char* PrimitiveName(PrimitiveType t) {
 }
 
 }  // namespace
+
+const Mesh& Mesh::DetailFor(float pixelRadius) const {
+    const Mesh* m = this;
+    while (m->coarser && pixelRadius < m->coarserBelowPixels) m = m->coarser.get();
+    return *m;
+}
 
 const std::vector<uint32_t>& Mesh::triangles(int submesh) const {
     static const std::vector<uint32_t> none;
@@ -211,6 +228,21 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
         case PrimitiveType::Quad: BuildQuad(*m); break;
     }
     m->MarkChanged();
+    if (type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder) {
+        Mesh* finer = m.get();
+        for (const RoundDetail& d : kRoundLods) {
+            auto lod = std::make_shared<Mesh>();
+            lod->assetName = m->assetName + " (coarse)";
+            lod->submeshes.resize(1);
+            if (type == PrimitiveType::Sphere) BuildRound(*lod, 0.5f, 0, d.segments, d.rings);
+            else if (type == PrimitiveType::Capsule) BuildRound(*lod, 0.5f, 0.5f, d.segments, d.rings);
+            else BuildCylinder(*lod, d.segments);
+            lod->MarkChanged();
+            finer->coarser = lod;
+            finer->coarserBelowPixels = d.belowPixels;
+            finer = lod.get();
+        }
+    }
     return m;
 }
 

@@ -36,6 +36,14 @@ public:
     void MarkChanged();
     void Clear();
 
+    // A coarser stand-in the renderer draws instead while this mesh covers less than
+    // `coarserBelowPixels` of projected radius on screen; it may have its own. Set for the
+    // round primitives.
+    std::shared_ptr<Mesh> coarser;
+    float coarserBelowPixels = 0;
+    // The level of detail to draw at this projected radius in pixels.
+    const Mesh& DetailFor(float pixelRadius) const;
+
     uint64_t version() const { return version_; }
     mutable std::unique_ptr<GpuResource> gpu;
 

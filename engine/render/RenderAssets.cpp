@@ -114,7 +114,8 @@ std::shared_ptr<Texture> LoadTexture(const AssetSource& src, std::string& error)
     if (EndsWith(src.path, ".png")) return LoadPicture(src.fullPath, error);
     json j;
     if (!ReadJson(src, j, error)) return nullptr;
-    if (j.contains("width")) return LoadTarget(j, error);
+    // A target named as a texture (a material showing it) is the same one a camera draws into.
+    if (j.contains("width")) return Assets::Load<RenderTexture>(src.path);
     if (!j.contains("file") || !j["file"].is_string()) {
         error = "needs \"file\" naming a PNG beside it, or \"width\" and \"height\" for a render target";
         return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StatsOverlay.h"
 
 namespace engine {
 
@@ -29,6 +30,19 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
 }
 
 }  // namespace
+
+const char* RenderPhaseName(RenderPhase p) {
+    static const char* names[] = {"opaque", "sky", "transparent", "particles", "lines and trails", "colour precision",
+                                  "overlay", "present"};
+    int i = static_cast<int>(p);
+    return i >= 0 && i < RenderStats::kPhases ? names[i] : "?";
+}
+
+double RenderStats::totalMs() const {
+    double t = 0;
+    for (double ms : phaseMs) t += ms;
+    return t;
+}
 
 std::unique_ptr<RenderBackend> CreateNullBackend() { return std::make_unique<NullBackend>(); }
 
@@ -57,6 +71,8 @@ void RenderSystem::LateFrame() {
     for (auto& r : live)
         if (Renderer* p = r.get(); p && p->isActiveAndEnabled()) p->AdvanceFrame();
     if (backend_->draws()) {
+        // Queued last, so it lies over the game's own interface.
+        if (showStats) DrawRenderStats(overlay_, stats_, screenWidth_, screenHeight_);
         backend_->Render(*this);
         ++framesDrawn_;
     }

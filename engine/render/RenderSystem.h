@@ -17,6 +17,25 @@ class Light;
 class Renderer;
 class RenderSystem;
 
+// The parts of a frame the backend times and counts, in drawing order.
+enum class RenderPhase { Opaque, Sky, Transparent, Particles, LinesAndTrails, ColorPrecision, Overlay, Present, Count };
+const char* RenderPhaseName(RenderPhase p);
+
+// What the last drawn frame cost. Draw calls are always counted; milliseconds only while
+// `timePhases` is on, because timing a phase waits for the GPU to finish it, which costs
+// a little on its own.
+struct RenderStats {
+    static constexpr int kPhases = static_cast<int>(RenderPhase::Count);
+    int drawCalls = 0;
+    int phaseDraws[kPhases] = {};
+    double phaseMs[kPhases] = {};
+    int renderersDrawn = 0;  // after culling
+    int renderersCulled = 0;
+    int draws(RenderPhase p) const { return phaseDraws[static_cast<int>(p)]; }
+    double ms(RenderPhase p) const { return phaseMs[static_cast<int>(p)]; }
+    double totalMs() const;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -59,6 +78,13 @@ public:
     bool ReadTexture(const RenderTexture& t, PixelImage& out) { return backend_->ReadTexture(t, out); }
     int framesDrawn() const { return framesDrawn_; }
 
+    // The cost of the last drawn frame; the backend fills it in.
+    RenderStats& stats() { return stats_; }
+    const RenderStats& stats() const { return stats_; }
+    bool timePhases = false;
+    // The debug overlay of the last frame's phases and draw calls; phases are timed while it shows.
+    bool showStats = false;
+
     // Registration by the components themselves while enabled and active.
     void Add(Camera* c);
     void Remove(Camera* c);
@@ -81,6 +107,7 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<Renderer*> advancing_;  // the renderers among them that move each frame
     int framesDrawn_ = 0;
+    RenderStats stats_;
 };
 
 }  // namespace engine
