@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
+#include "engine/host/Modules.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FramePacer.h"
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     {
         engine::Engine e;
-        e.GetModule<engine::PrefsAutosave>();
+        engine::InstallModules(e);
         if (!o.inputFile.empty() && !engine::InputSystem::Get().LoadScript(o.inputFile)) {
             engine::Log::Error("cannot start: the input script " + o.inputFile + " did not load");
             return 1;
