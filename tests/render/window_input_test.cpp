@@ -1,10 +1,10 @@
-// The window hands its key and focus events to the input devices, unless a scripted run has
-// turned that off: then a button the script holds stays held when another window takes the
-// focus. Needs a display (xvfb-run gives one); skipped where there is none.
+// The host hands the window's key and focus events to the input devices, unless a scripted
+// run has turned that off: then a button the script holds stays held when another window
+// takes the focus. Needs a display (xvfb-run gives one); skipped where there is none.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Window.h"
+#include "engine/host/WindowHost.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -31,33 +31,33 @@ SDL_Event FocusLost() {
 }  // namespace
 
 TEST(WindowInput, AScriptedRunHearsNeitherTheDesktopsKeysNorItsFocusMoving) {
-    TestWorld world;  // before the window, so the window closes last
-    Window window;
+    TestWorld world;  // before the host, so the window closes first
+    WindowHost host;
     WindowSettings s;
     s.hidden = true;
     s.vsync = false;
-    if (!window.Open(s)) GTEST_SKIP() << "no window can be opened here (no display)";
-    ASSERT_TRUE(window.deviceInput()) << "a player's window hears the player";
+    if (!host.Open(s)) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL)";
+    ASSERT_TRUE(host.deviceInput()) << "a player's window hears the player";
     InputSystem& input = InputSystem::Get();
 
     Push(KeyDown(SDLK_w));
-    window.PumpEvents();
+    host.PumpEvents();
     world.Step();
     EXPECT_TRUE(Keyboard::current()->IsPressed(KeyCode::W));
     Push(FocusLost());
-    window.PumpEvents();
+    host.PumpEvents();
     world.Step();
     EXPECT_FALSE(Keyboard::current()->IsPressed(KeyCode::W)) << "keys let go when the window loses focus";
 
-    window.SetDeviceInput(false);
+    host.SetDeviceInput(false);
     ASSERT_TRUE(input.SetScriptText(R"({ "steps": [ { "frame": 1, "hold": "mouse/right", "frames": 10 } ] })"));
     Push(KeyDown(SDLK_w));
-    window.PumpEvents();
+    host.PumpEvents();
     world.Step();
     Push(FocusLost());
-    window.PumpEvents();
+    host.PumpEvents();
     world.Step();
     EXPECT_FALSE(Keyboard::current()->IsPressed(KeyCode::W)) << "the desktop's keys stay out of a scripted run";
     EXPECT_TRUE(Mouse::current()->rightButton().isPressed()) << "focus moving away releases nothing the script holds";
-    window.Close();
+    host.Close();
 }
