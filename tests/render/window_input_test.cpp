@@ -3,6 +3,7 @@
 // takes the focus. Needs a display (xvfb-run gives one); skipped where there is none.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <vector>
 #include "engine/input/InputSystem.h"
 #include "engine/host/WindowHost.h"
 #include "support/TestWorld.h"
@@ -59,5 +60,45 @@ TEST(WindowInput, AScriptedRunHearsNeitherTheDesktopsKeysNorItsFocusMoving) {
     world.Step();
     EXPECT_FALSE(Keyboard::current()->IsPressed(KeyCode::W)) << "the desktop's keys stay out of a scripted run";
     EXPECT_TRUE(Mouse::current()->rightButton().isPressed()) << "focus moving away releases nothing the script holds";
+    host.Close();
+}
+
+// Full screen follows the desktop convention: F11 or Alt+Return switches it, Return alone
+// does not.
+TEST(WindowInput, F11OrAltReturnSwitchesFullScreen) {
+    TestWorld world;
+    WindowHost host;
+    WindowSettings s;
+    s.hidden = true;
+    s.vsync = false;
+    if (!host.Open(s)) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL)";
+    Keyboard* k = Keyboard::current();
+    ASSERT_NE(k, nullptr);
+    struct Case {
+        const char* keys;
+        std::vector<SDL_Keycode> held;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"F11", {SDLK_F11}, true},
+        {"Alt+Return", {SDLK_LALT, SDLK_RETURN}, true},
+        {"Return", {SDLK_RETURN}, false},
+    };
+    for (const Case& c : cases) {
+        const bool before = host.window().fullScreen();
+        for (SDL_Keycode key : c.held) Push(KeyDown(key));
+        host.PumpEvents();
+        world.Step();
+        host.AfterFrame();
+        EXPECT_EQ(host.window().fullScreen() != before, c.switches) << c.keys;
+        for (SDL_Keycode key : c.held) {
+            SDL_Event up = KeyDown(key);
+            up.type = SDL_KEYUP;
+            Push(up);
+        }
+        host.PumpEvents();
+        world.Step();
+        host.AfterFrame();
+    }
     host.Close();
 }
