@@ -15,14 +15,15 @@
 #include "engine/core/Random.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
+#include "engine/host/Modules.h"
+#include "engine/host/WindowHost.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemLogs.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GLBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 
@@ -165,64 +166,40 @@ long long RunHeadless(engine::Engine& e, const Options& o) {
 // step the fixed headless frame so that they draw the same picture every time.
 long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     using Clock = std::chrono::steady_clock;
-    engine::Window window;
-    std::unique_ptr<engine::RenderBackend> backend;
-    if (window.Open()) backend = engine::CreateGLBackend();
-    if (!backend) {
+    engine::WindowHost host;
+    if (!host.Open()) {
         if (!o.screenshot.empty()) {
             engine::Log::Error("cannot take the screenshot: there is no window to draw in");
             failed = true;
             return 0;
         }
         engine::Log::Warning("no window could be opened; running headless");
-        window.Close();
         return RunHeadless(e, o);
     }
-    engine::RenderSystem::Get().SetBackend(std::move(backend));
     // Sound through the sound card; without one the silent device keeps playback going.
     e.GetModule<engine::AudioModule>().UseSdlDevice();
     const bool fixedStep = o.frames >= 0;
     // A script plays alone: the desktop's keys and mouse, and focus moving to another window,
     // would make two runs of it differ.
-    if (!o.inputFile.empty()) window.SetDeviceInput(false);
+    if (!o.inputFile.empty()) host.SetDeviceInput(false);
     // Mouse look needs the cursor held in the window; scripted runs leave it alone.
-    if (!fixedStep) window.SetMouseCaptured(true);
+    if (!fixedStep) host.SetHoldMouse(true);
     auto last = Clock::now();
     engine::FramePacer pacer;
     long long frame = 0;
     while (!ShouldStop(e, frame, o)) {
-        if (!window.PumpEvents()) break;
+        if (!host.PumpEvents()) break;
         auto now = Clock::now();
         float dt = fixedStep ? kHeadlessFrameSeconds : std::chrono::duration<float>(now - last).count();
         last = now;
         e.Frame(dt);
         ++frame;
-        // Full screen on F11 or Alt+Return, as desktop games do.
-        if (engine::Keyboard* k = engine::Keyboard::current()) {
-            bool alt = k->IsPressed(engine::KeyCode::LeftAlt) || k->IsPressed(engine::KeyCode::RightAlt);
-            if (k->WasPressedThisFrame(engine::KeyCode::F11) || (alt && k->WasPressedThisFrame(engine::KeyCode::Return)))
-                window.ToggleFullScreen();
-            // F3 shows what drawing the frame cost, phase by phase.
-            if (k->WasPressedThisFrame(engine::KeyCode::F3)) {
-                auto& rs = engine::RenderSystem::Get();
-                rs.showStats = !rs.showStats;
-            }
-            // Escape hands the cursor back to the desktop; a click in the window takes it again.
-            if (!fixedStep && k->WasPressedThisFrame(engine::KeyCode::Escape)) window.SetMouseCaptured(false);
-        }
-        if (!fixedStep) {
-            engine::Mouse* m = engine::Mouse::current();
-            if (!window.hasFocus()) {
-                if (window.mouseCaptured()) window.SetMouseCaptured(false);
-            } else if (!window.mouseCaptured() && m && m->leftButton().wasPressedThisFrame()) {
-                window.SetMouseCaptured(true);
-            }
-        }
+        host.AfterFrame();
         if (!o.screenshot.empty() && frame == o.frames) {
             if (engine::RenderSystem::Get().SaveScreenshot(o.screenshot)) engine::Log::Notice("screenshot written to " + o.screenshot);
             else failed = true;
         }
-        window.SwapBuffers();
+        host.Present();
         // With vertical sync off, the options' frame cap holds the loop; fixed-step runs go flat out.
         if (!fixedStep)
             std::this_thread::sleep_until(
@@ -234,10 +211,9 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
                            std::to_string(o.frames) + " frames");
         failed = true;
     }
-    // The backend's GL objects and the sound device go while the window's SDL is up.
-    engine::RenderSystem::Get().SetBackend(nullptr);
+    // The sound device and the backend's GL objects go while the window's SDL is up.
     e.GetModule<engine::AudioModule>().SetDevice(nullptr);
-    window.Close();
+    host.Close();
     return frame;
 }
 
@@ -294,7 +270,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     {
         engine::Engine e;
-        e.GetModule<engine::PrefsAutosave>();
+        engine::InstallModules(e);
         if (!o.inputFile.empty() && !engine::InputSystem::Get().LoadScript(o.inputFile)) {
             engine::Log::Error("cannot start: the input script " + o.inputFile + " did not load");
             return 1;

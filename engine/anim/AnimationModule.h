@@ -10,6 +10,7 @@ class Animator;
 
 class AnimationModule : public Module {
 public:
+    ModuleOrder order() const override { return ModuleOrder::Animation; }
     void AfterUpdate() override;
     void Add(Animator& a);
     void Remove(Animator& a);

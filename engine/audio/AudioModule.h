@@ -23,7 +23,7 @@ public:
 
     AudioModule();
     ~AudioModule() override;
-    int order() const override { return 200; }
+    ModuleOrder order() const override { return ModuleOrder::Audio; }
     void LateFrame() override;
 
     // Starts with the silent device; a windowed game asks for the sound card.

@@ -15,6 +15,7 @@ class Asset;
 class DataLibrary : public Module {
 public:
     static DataLibrary& Get();  // of the current engine
+    ModuleOrder order() const override { return ModuleOrder::Data; }
 
     // The folder that scene, template and asset paths are under; Paths::DataDir() unless
     // set. Changing it forgets the build list (templates and assets already loaded stay).

@@ -38,7 +38,7 @@ public:
 
     static SceneManager& Get();  // of the current engine
 
-    int order() const override { return 900; }
+    ModuleOrder order() const override { return ModuleOrder::SceneLoading; }
     void EndFrame() override;
 
     // Loads at the end of this frame, so the running scene finishes the frame. A name that

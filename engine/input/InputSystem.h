@@ -23,7 +23,7 @@ public:
     // Null when no engine runs or nothing has used input yet.
     static InputSystem* Find();
 
-    int order() const override { return -1000; }
+    ModuleOrder order() const override { return ModuleOrder::Input; }
     void BeginFrame() override;
 
     Keyboard* keyboard() const { return keyboard_.get(); }

@@ -21,7 +21,7 @@ public:
     ~Navigation() override;
     static Navigation& Get();  // of the current engine
 
-    int order() const override { return -10; }  // agents move before animators read them
+    ModuleOrder order() const override { return ModuleOrder::Navigation; }
     void AfterUpdate() override;
 
     // Replaces the mesh with one built from these triangles. False, with the reason

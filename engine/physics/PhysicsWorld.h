@@ -37,6 +37,7 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
+    ModuleOrder order() const override { return ModuleOrder::Physics; }
     void FixedStep(float dt) override;
 
     // Called by the components from their lifecycle hooks and setters.

@@ -3,10 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/SdlInput.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -20,13 +17,14 @@ struct Window::Impl {
     bool vsync = true;
     bool captured = false;
     bool closeRequested = false;
-    bool deviceInput = true;
     WindowSettings settings;
+    std::function<void(int, int)> onResize;
 
-    void SyncScreenSize() {
+    void ReportSize() {
+        if (!window || !onResize) return;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
-        if (RenderSystem* r = RenderSystem::Find()) r->SetScreenSize(w, h);
+        onResize(w, h);
     }
 };
 
@@ -119,18 +117,13 @@ bool Window::Open(const WindowSettings& s) {
     // What the game asked of the screen before there was a window.
     Screen::display().SetCursor(Screen::cursorLockState(), Screen::cursorVisible());
     if (!s.vsync || Screen::vSyncCount() == 0) SetVSync(false);
-    if (Engine::instance()) {
-        SdlInput::Start(InputSystem::Get());
-        RenderSystem::Get();
-        impl_->SyncScreenSize();
-    }
+    impl_->ReportSize();
     return true;
 }
 
 void Window::Close() {
     if (g_current == this) {
         g_current = nullptr;
-        SdlInput::Stop(InputSystem::Find());
         Screen::SetDisplay(nullptr);
     }
     if (impl_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -160,7 +153,7 @@ int Window::height() const {
 void Window::SetSize(int width, int height) {
     if (!impl_->window || width <= 0 || height <= 0) return;
     SDL_SetWindowSize(impl_->window, width, height);
-    impl_->SyncScreenSize();
+    impl_->ReportSize();
 }
 
 bool Window::fullScreen() const {
@@ -171,7 +164,7 @@ void Window::SetFullScreen(bool on) {
     if (!impl_->window || on == fullScreen()) return;
     if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("full screen could not be switched: ") + SDL_GetError());
-    impl_->SyncScreenSize();
+    impl_->ReportSize();
 }
 
 bool Window::vsync() const { return impl_->vsync; }
@@ -200,9 +193,13 @@ bool Window::hasFocus() const {
     return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-bool Window::PumpEvents() {
+void Window::SetResizeHandler(std::function<void(int, int)> onResize) {
+    impl_->onResize = std::move(onResize);
+    impl_->ReportSize();
+}
+
+bool Window::PumpEvents(const WindowEventHandler& onEvent) {
     if (!impl_->window) return false;
-    InputSystem* input = Engine::instance() ? &InputSystem::Get() : nullptr;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);
     float scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
@@ -212,7 +209,7 @@ bool Window::PumpEvents() {
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closeRequested = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                impl_->SyncScreenSize();
+                impl_->ReportSize();
                 SDL_GetWindowSize(impl_->window, &ww, &wh);
                 scale = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.0f;
             }
@@ -220,14 +217,10 @@ bool Window::PumpEvents() {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && impl_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && impl_->captured) SDL_SetRelativeMouseMode(SDL_TRUE);
         }
-        if (input && impl_->deviceInput) SdlInput::Handle(*input, e, ww, wh, scale);
+        if (onEvent) onEvent(e, ww, wh, scale);
     }
     return !impl_->closeRequested;
 }
-
-void Window::SetDeviceInput(bool on) { impl_->deviceInput = on; }
-
-bool Window::deviceInput() const { return impl_->deviceInput; }
 
 bool Window::closeRequested() const { return impl_->closeRequested; }
 

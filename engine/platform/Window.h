@@ -1,13 +1,20 @@
 // The game window: an SDL window with an OpenGL 3.3 core context, resizable, switchable to
 // full screen, with vertical sync and mouse capture. While open it is the screen that
-// Screen's calls (resolution, full screen, vsync, cursor lock) act on, it feeds SDL's
-// keyboard, mouse, touch and game-controller events to the input system, and it keeps the
-// renderer's screen size in step with its own.
+// Screen's calls (resolution, full screen, vsync, cursor lock) act on. It hands its events
+// and its size changes on to whoever pumps it and knows nothing of input or drawing: the
+// host (engine/host/WindowHost.h) wires those to it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+union SDL_Event;
+
 namespace engine {
+
+// Each event as it arrives, with the window's size in the units of the event's coordinates
+// and the pixels per such unit (above 1 on high-density screens).
+using WindowEventHandler = std::function<void(const SDL_Event& e, int windowWidth, int windowHeight, float pixelScale)>;
 
 struct WindowSettings {
     std::string title = "Brimstone";
@@ -27,7 +34,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens the window and its GL context; false with the reason logged (no display, no
-    // OpenGL 3.3). Opening makes it the screen and hooks its events to the input system.
+    // OpenGL 3.3). Opening makes it the screen.
     bool Open(const WindowSettings& settings = {});
     void Close();
     bool isOpen() const;
@@ -48,13 +55,12 @@ public:
     void SetMouseCaptured(bool on);
     bool hasFocus() const;
 
-    // Handles every waiting event. False once the player has asked to close the window.
-    bool PumpEvents();
-    // Whether the window's keys, mouse, pads and touches (and letting go of them when focus
-    // goes) reach the input devices. A scripted run turns this off so that its script alone
-    // plays: another window taking the focus must not release a button the script holds.
-    void SetDeviceInput(bool on);
-    bool deviceInput() const;
+    // Handles every waiting event and hands each to onEvent. False once the player has asked
+    // to close the window.
+    bool PumpEvents(const WindowEventHandler& onEvent = {});
+    // Called with the drawable size in pixels whenever it may have changed: resizing, full
+    // screen, a new size asked for.
+    void SetResizeHandler(std::function<void(int width, int height)> onResize);
     bool closeRequested() const;
     void SwapBuffers();
 

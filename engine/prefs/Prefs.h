@@ -77,7 +77,7 @@ struct Prefs {
 class PrefsAutosave : public Module {
 public:
     ~PrefsAutosave() override;
-    int order() const override { return 1000; }
+    ModuleOrder order() const override { return ModuleOrder::Settings; }
     void EndFrame() override;
 };
 

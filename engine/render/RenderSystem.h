@@ -57,7 +57,7 @@ public:
     static RenderSystem* Find();
 
     // Runs after the UI has queued its overlay for the frame.
-    int order() const override { return 1000; }
+    ModuleOrder order() const override { return ModuleOrder::Rendering; }
     void LateFrame() override;
     void OnObjectDestroyed(GameObject& go) override;
 

@@ -5,6 +5,9 @@
 // A frame: input latch; fixed steps (FixedUpdate, physics, contacts); Start, Update,
 // routines and delayed calls, animators, LateUpdate; audio, rendering, UI; then deferred
 // destroys and completed scene loads.
+//
+// The class is written in three files: the lifecycle and the frame in Engine.cpp, copying
+// in Instantiate.cpp, delayed calls and routines in Scheduler.cpp.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +24,33 @@
 
 namespace engine {
 
-// A part of the engine that runs at fixed points of the frame. Lower order runs first.
+// Where each module runs within every phase of the frame (lower first) and the order in
+// which the engine lets them go. The whole order is here, one slot per module, so that no two
+// depend on which of them happened to be created first.
+enum class ModuleOrder : int {
+    Input = -1000,       // devices latch this frame's state before anything reads them
+    DeviceFeeds = -999,  // modules that read the latched devices to drive others (keys and mouse as a pad)
+    Navigation = -10,    // agents move before animators read them
+    Physics = 0,         // fixed steps only
+    Animation = 10,      // after the agents, so clips see where the agents went
+    Audio = 200,
+    Ui = 300,            // after audio, before anything drawn later
+    SceneLoading = 900,  // completed loads swap scenes at the end of the frame
+    Rendering = 1000,    // draws last of the late phase, after the UI has handled its events
+    // After the scene loads of the end of frame, so that what a load writes goes out with the
+    // frame's other changes. It shared 1000 with rendering before; the two use different
+    // phases, so nothing the game saw changes by giving them slots of their own.
+    Settings = 1100,
+    // The loaded documents and assets: in no phase of the frame, and last so that it goes
+    // after every module that may still hold what it loaded.
+    Data = 1200,
+};
+
+// A part of the engine that runs at fixed points of the frame, in ModuleOrder.
 class Module {
 public:
     virtual ~Module() = default;
-    virtual int order() const { return 0; }
+    virtual ModuleOrder order() const = 0;
     virtual void BeginFrame() {}            // input devices latch
     virtual void FixedStep(float dt) {}     // after FixedUpdate: physics step and contacts
     virtual void AfterUpdate() {}           // after routines and delayed calls: animators, agents
@@ -141,6 +166,9 @@ private:
     };
 
     void AddModule(std::type_index type, std::unique_ptr<Module> m);
+    void Wake(Behaviour& b);
+    void Enable(Behaviour& b);
+    void Disable(Behaviour& b);
     void ActivateObject(GameObject& go);
     void DeactivateObject(GameObject& go);
     std::ptrdiff_t InvocationIndex(uint64_t seq) const;

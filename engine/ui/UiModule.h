@@ -61,7 +61,7 @@ struct UiInput {
 
 class UiModule : public Module {
 public:
-    int order() const override { return 300; }  // after audio, before anything drawn later
+    ModuleOrder order() const override { return ModuleOrder::Ui; }
     void BeginFrame() override;
     void LateFrame() override;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "engine/data/Resources.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/InputModules.h"
 #include "engine/ui/UiModule.h"
@@ -28,6 +29,8 @@ struct TouchControls : ::testing::Test {
         events->AddComponent<engine::EventSystem>();
         events->AddComponent<engine::GamepadTouchInputModule>();
         screen = &engine::InputSystem::Get().ConnectTouchscreen();
+        // The renderer's screen, which the UI follows every frame.
+        engine::RenderSystem::Get().SetScreenSize(1920, 1080);
         engine::Engine::current().GetModule<engine::UiModule>().screenSize = {1920, 1080};
         world.Step();
     }

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
+#include "engine/host/Modules.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/World.h"
@@ -22,6 +23,7 @@ public:
         engine::Log::SetQuiet(true);
         // Every test starts from empty settings and never touches the player's file.
         engine::Prefs::OpenInMemory();
+        engine::InstallModules(engine_);
     }
     ~TestWorld() { engine::Log::SetQuiet(false); }
 

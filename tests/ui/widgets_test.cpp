@@ -148,6 +148,13 @@ TEST(Widgets, ButtonClicksOnlyWhileInteractable) {
 }
 
 namespace {
+// The UI's input, written by the test itself: the devices would overwrite it every frame.
+UiInput& HandFedInput(TestWorld& w) {
+    UiModule& ui = w.engine().GetModule<UiModule>();
+    ui.feed = [](UiInput&) {};
+    return ui.input;
+}
+
 // Counts what each element hears.
 class Probe : public Behaviour, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler,
               public PointerEnterHandler, public PointerExitHandler {
@@ -168,7 +175,7 @@ public:
 
 struct PointerScene {
     TestWorld w;
-    UiInput& in = w.engine().GetModule<UiModule>().input;
+    UiInput& in = HandFedInput(w);
     Probe* back = nullptr;   // a big panel on the menu canvas
     Probe* front = nullptr;  // a small button on the HUD canvas in front
     Probe* child = nullptr;  // text inside the back panel, no handlers of its own
@@ -267,7 +274,7 @@ TEST(PointerEvents, TouchesAreSeparatePointersAndModulesSwap) {
 
 TEST(Navigation, GamepadMovesSelectionAndSubmitsTheSelectedWidget) {
     TestWorld w;
-    UiInput& in = w.engine().GetModule<UiModule>().input;
+    UiInput& in = HandFedInput(w);
     GameObject* esObject = w.Make("EventSystem");
     auto* es = esObject->AddComponent<EventSystem>();
     esObject->AddComponent<GamepadTouchInputModule>();
@@ -304,7 +311,7 @@ TEST(Navigation, GamepadMovesSelectionAndSubmitsTheSelectedWidget) {
 
 TEST(PointerEvents, AWidgetOnANestedCanvasReadsThePointerAtItsRootsScale) {
     TestWorld w;
-    UiInput& in = w.engine().GetModule<UiModule>().input;
+    UiInput& in = HandFedInput(w);
     GameObject* es = w.Make("EventSystem");
     es->AddComponent<EventSystem>();
     es->AddComponent<PointerKeyboardInputModule>();

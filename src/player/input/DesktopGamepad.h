@@ -20,7 +20,7 @@ public:
 
     static DesktopGamepad& Install() { return engine::Engine::current().GetModule<DesktopGamepad>(); }
 
-    int order() const override { return -999; }  // just after the input system's latch
+    engine::ModuleOrder order() const override { return engine::ModuleOrder::DeviceFeeds; }
     void BeginFrame() override;
 
     engine::Gamepad* pad() const;
