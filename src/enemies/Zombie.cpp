@@ -5,7 +5,15 @@
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
 #include "enemies/GroundCheckEnemy.h"
-#include "world/Peers.h"
+#include "combat/Flammable.h"
+#include "combat/GoreZone.h"
+#include "combat/Punch.h"
+#include "enemies/EnemyScanner.h"
+#include "enemies/EnemySimplifier.h"
+#include "engine/render/TrailRenderer.h"
+#include "progress/StatsManager.h"
+#include "world/ActivateNextWave.h"
+#include "world/CheckPoint.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Services.h"
 #include "enemies/Style.h"
@@ -69,6 +77,11 @@ bool ShotgunOrExplosion(const std::string& h) {
 }
 
 void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }
+
+// A punched melee window earns the player the arm's parry reward.
+void RewardParry() {
+    if (Punch* arm = engine::FindObjectOfType<Punch>()) arm->Parry();
+}
 }  // namespace
 
 void Zombie::Start() {
@@ -92,8 +105,7 @@ void Zombie::Start() {
     if (smr) originalMaterial = smr->sharedMaterial();
     if (!friendly) {
         if (player) target = player->transform();
-        for (engine::Component* scanner : peers::InChildren(gameObject(), "EnemyScanner"))
-            scanner->gameObject()->SetActive(false);
+        for (EnemyScanner* scanner : GetComponentsInChildren<EnemyScanner>(true)) scanner->gameObject()->SetActive(false);
     }
     if (limp) noheal = true;
 
@@ -347,7 +359,7 @@ void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float mu
         if (Is(h, hitter::kShotgunZone)) {
             if (attacking) {
                 if (onChest || playerSpeed > kParrySpeed) {
-                    peers::Call(peers::InScene("Punch"), "Parry");
+                    RewardParry();
                     m = 2 * multiplier;
                 }
             } else if (!(onChest && health - multiplier <= 0)) {
@@ -355,7 +367,7 @@ void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float mu
             }
         } else if (Is(h, hitter::kPunch) && attacking) {
             attacking = false;
-            peers::Call(peers::InScene("Punch"), "Parry");
+            RewardParry();
             m = 2;
         }
         health -= m;
@@ -528,8 +540,8 @@ void Zombie::ReportStyle(const std::string& h, const char* zone, bool killed, bo
     }
     if (!Is(h, hitter::kSecret)) enemystyle::HitCalculator(h, "zombie", zone, killed, gameObject());
     if (killed && !Is(h, hitter::kFire))
-        for (engine::Component* f : peers::InChildren(gameObject(), "Flammable"))
-            if (bool* burning = peers::Field<bool>(f, "burning"); burning && *burning) {
+        for (Flammable* f : GetComponentsInChildren<Flammable>(true))
+            if (f->burning) {
                 enemystyle::AddPoints(50, "<color=cyan>FINISHED OFF</color>");
                 break;
             }
@@ -550,19 +562,21 @@ void Zombie::GoLimp() {
 
     // A body counts once: a corpse placed in the level, or one already limp, never again.
     if (firstDeath && !friendly) {
-        engine::Component* gz = peers::InParents(gameObject(), "GoreZone");
-        engine::Component* checkpoint = peers::ComponentField(gz, "checkpoint");
-        engine::Component* stats = nullptr;
+        GoreZone* gz = GetComponentInParent<GoreZone>(true);
+        CheckPoint* checkpoint = gz ? gz->checkpoint.get() : nullptr;
+        StatsManager* stats = nullptr;
         if (checkpoint) {
-            peers::Call(gz, "AddDeath");
-            stats = peers::ComponentField(checkpoint, "sm");
+            gz->AddDeath();
+            stats = checkpoint->sm.get();
         }
         // A checkpoint that has not found its statistics yet must not lose the kill.
-        if (!stats) stats = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
-        if (int* kills = peers::Field<int>(stats, "kills")) ++*kills;
+        if (!stats)
+            if (engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager))
+                stats = rm->GetComponent<StatsManager>();
+        if (stats) ++stats->kills;
     }
 
-    peers::Call(peers::On(gameObject(), "EnemySimplifier"), "Begone");
+    if (auto* simplifier = GetComponent<EnemySimplifier>()) simplifier->Begone();
     if (smr) smr->SetSharedMaterial(deadMaterial ? deadMaterial : originalMaterial);
 
     if (ZombieMelee* melee = zm.get()) {
@@ -590,8 +604,7 @@ void Zombie::GoLimp() {
                 body->SetKinematic(false);
                 body->SetUseGravity(true);
             }
-        if (auto* wave = peers::InParents(gameObject(), "ActivateNextWave"))
-            if (int* deadEnemies = peers::Field<int>(wave, "deadEnemies")) ++*deadEnemies;
+        if (auto* wave = GetComponentInParent<ActivateNextWave>(true)) ++wave->deadEnemies;
         if (engine::Transform* gibs = GoreContainer(true)) transform()->SetParent(gibs, true);
     }
     if (musicRequested) {
@@ -599,8 +612,7 @@ void Zombie::GoLimp() {
         services::ReleaseBattleMusic();
     }
     limp = true;
-    for (engine::Component* scanner : peers::InChildren(gameObject(), "EnemyScanner"))
-        engine::Destroy(scanner->gameObject());
+    for (EnemyScanner* scanner : GetComponentsInChildren<EnemyScanner>(true)) engine::Destroy(scanner->gameObject());
 }
 
 void Zombie::ChestExplodeEnd() {
