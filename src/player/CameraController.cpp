@@ -10,6 +10,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "menus/OptionsManager.h"
+#include "player/MobileRuntimeParticleController.h"
+#include "progress/hud/Crosshair.h"
 #include "progress/hud/HudController.h"
 #include "player/AssistController.h"
 #include "player/CameraFrustumTargeter.h"
@@ -91,14 +93,9 @@ void CameraController::SetupAutoAim() {
     targeter->mask = LayerMask(layer::Bit(layer::Limb));
     targeter->occlusionMask = LayerMask(layer::Bit(layer::Environment));
     if (holder) targeter->weaponLooker = holder->gameObject();
-    if (const TypeInfo* crosshairType = Registry::Find("Crosshair"))
-        for (Component* c : FindObjectsOfType<Component>(true))
-            if (crosshairType->isInstance(c)) {
-                targeter->crosshair = c->GetComponent<RectTransform>();
-                break;
-            }
+    if (auto* crosshair = FindObjectOfType<Crosshair>(true)) targeter->crosshair = crosshair->GetComponent<RectTransform>();
     if (holder) aimTransform = holder->transform();
-    if (Registry::Find("MobileRuntimeParticleController")) gameObject()->AddComponent("MobileRuntimeParticleController");
+    gameObject()->AddComponent<MobileRuntimeParticleController>();
 }
 
 void CameraController::FindCameras() {
