@@ -97,6 +97,7 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
                                     float multiplier, bool tryForExplode, float critMultiplier) {
     for (const std::string& w : weaknesses)
         if (w == hitter) multiplier *= weaknessMultiplier;
+    const Hitter h = HitterOf(hitter);
 
     while (nails.size() > kMaxNails) {
         if (engine::Component* oldest = nails.front().get()) engine::Destroy(oldest->gameObject());
@@ -105,7 +106,7 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
 
     if (beingZapped) {
         engine::Log::Info("Damage: " + engine::Format::Number(multiplier));
-    } else if (hitter == hitter::kRailcannon && nailsAmount >= 1) {
+    } else if (h == Hitter::Railcannon && nailsAmount >= 1) {
         beingZapped = true;
         for (auto& nail : nails)
             if (nail) nail->Zap();
@@ -113,7 +114,7 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
         engine::Log::Info("Damage: " + engine::Format::Number(multiplier));
     }
 
-    if (hitter != hitter::kDeathZone) magneted = false;
+    if (h != Hitter::DeathZone) magneted = false;
 
     // Blowing apart marks the enemy dead before the death bookkeeping below runs; the first
     // death is judged by the state this hit found.
@@ -129,7 +130,7 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
         case EnemyType::Spider:
             if (!body) break;
             health = body->health;
-            if (hitter != hitter::kExplosion && hitter != hitter::kFriendlyExplosion)
+            if (h != Hitter::Explosion && h != Hitter::FriendlyExplosion)
                 body->GetHurt(target, force, multiplier, critMultiplier, hitPoint);
             break;
         case EnemyType::Machine:
