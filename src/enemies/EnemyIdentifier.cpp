@@ -70,20 +70,15 @@ void EnemyIdentifier::FixedUpdate() {
 }
 
 EnemyBody* EnemyIdentifier::Body() {
-    engine::GameObject* go = gameObject();
-    auto find = [&]<class Kind>(engine::Ref<EnemyBody>& slot, Kind*) -> EnemyBody* {
-        if (!slot) slot = go->GetComponent<Kind>();
-        return slot.get();
-    };
     switch (type) {
         case EnemyType::Zombie:
             if (!zombie) zombie = GetComponent<Zombie>();
             return zombie.get();
-        case EnemyType::Spider: return find(spider, static_cast<SpiderBody*>(nullptr));
-        case EnemyType::Machine: return find(machine, static_cast<Machine*>(nullptr));
-        case EnemyType::Statue: return find(statue, static_cast<Statue*>(nullptr));
-        case EnemyType::Wicked: return find(wicked, static_cast<Wicked*>(nullptr));
-        case EnemyType::Drone: return find(drone, static_cast<Drone*>(nullptr));
+        case EnemyType::Spider: return Found<SpiderBody>(spider);
+        case EnemyType::Machine: return Found<Machine>(machine);
+        case EnemyType::Statue: return Found<Statue>(statue);
+        case EnemyType::Wicked: return Found<Wicked>(wicked);
+        case EnemyType::Drone: return Found<Drone>(drone);
         default: return nullptr;
     }
 }

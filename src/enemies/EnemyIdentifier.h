@@ -67,6 +67,12 @@ public:
     static void Describe(engine::Schema<EnemyIdentifier>& s);
 
 private:
+    // The body of kind Kind on this object, kept in slot once found.
+    template <class Kind>
+    EnemyBody* Found(engine::Ref<EnemyBody>& slot) {
+        if (!slot) slot = GetComponent<Kind>();
+        return slot.get();
+    }
     void Death(bool deadBefore);
     void AfterShock();
     void CloseDoor();

@@ -14,8 +14,7 @@ bool BloodOn() { return engine::Prefs::GetInt("BlOn", 1) == 1; }
 namespace {
 MusicManager* Music() {
     engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager);
-    auto found = rm ? rm->GetComponentsInChildren<MusicManager>(true) : std::vector<MusicManager*>{};
-    return found.empty() ? nullptr : found.front();
+    return rm ? rm->GetComponentInChildren<MusicManager>(true) : nullptr;
 }
 }  // namespace
 

@@ -20,7 +20,6 @@ constexpr int kZombieBite = 30;
 constexpr float kPushForce = 10000;
 constexpr float kStatueLaunch = 100;
 constexpr int kEnemyDamageDivisor = 10;
-
 }  // namespace
 
 void SwingCheck::Start() {

@@ -40,7 +40,7 @@ void TouchThingy::Update() {
     const engine::Touch* touch = FindTouch(TouchId);
     if (debug)
         debug->text = std::string(touch ? "OK" : "NULL") + "|P:" + (Pressed ? "True" : "False") +
-                    " TID:" + std::to_string(TouchId);
+                      " TID:" + std::to_string(TouchId);
     if (!Pressed) {
         TouchDist = engine::Vector2::zero();
         return;
