@@ -1,5 +1,5 @@
-// The player's arm holder: shows or hides the current arm (death hides it, respawn and the
-// start trigger show it). The arm variants and their cooldowns come with the arm's own part of the game.
+// The player's arm holder: death hides the current arm, respawn and the start trigger show it.
+// The arm variants and their cooldowns come with the arm's own part of the game.
 #pragma once
 #include "engine/scene/Behaviour.h"
 

@@ -1,5 +1,5 @@
-// A room's gore containers and its checkpoint: bodies put blood and gibs under it and charge
-// their kills to its checkpoint. The rest of the room's gore comes with the gore's own part of the game.
+// A room's gore containers and checkpoint: bodies put blood and gibs under it and charge kills
+// to its checkpoint. The rest of the room's gore comes with the gore's own part of the game.
 #pragma once
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Transform.h"

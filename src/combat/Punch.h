@@ -1,5 +1,5 @@
-// The player's melee arm: enemy bodies whose melee window is punched call Parry, beams call
-// ParryFlash for an interruption. The swing, reward and flash come with the arm's own part of the game.
+// The player's melee arm: punched enemy attacks call Parry, beams call ParryFlash for an
+// interruption. The swing, the reward and the flash come with the arm's own part of the game.
 #pragma once
 #include "engine/scene/Behaviour.h"
 

@@ -1,5 +1,5 @@
-// The level's music: enemies request battle music while they fight and release it when they
-// die; a restart ends the arena music. The themes and their fades come with the music's own part of the game.
+// The level's music: fighting enemies hold battle-music requests, a restart ends the arena
+// music. The themes and their fades come with the music's own part of the game.
 #pragma once
 #include "engine/scene/Behaviour.h"
 
