@@ -3,7 +3,15 @@
 #include "enemies/EnemyBody.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
-#include "world/Peers.h"
+#include "bosses/SpiderBody.h"
+#include "bosses/Wicked.h"
+#include "enemies/Drone.h"
+#include "enemies/Machine.h"
+#include "enemies/Statue.h"
+#include "player/CameraController.h"
+#include "weapons/Magnet.h"
+#include "weapons/Nail.h"
+#include "world/Names.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Style.h"
 #include "enemies/Zombie.h"
@@ -26,13 +34,6 @@ constexpr float kStopSplatterDelay = 1;    // seconds the splattered limbs stay 
 constexpr float kSplatterPull = 15;        // velocity change toward the root, per unit of distance
 constexpr float kSplatterBloodHeight = 1;
 
-bool IsZoneTag(const engine::GameObject* go) {
-    return go->CompareTag("Body") || go->CompareTag("Limb") || go->CompareTag("Head") || go->CompareTag("EndLimb");
-}
-
-EnemyBody* BodyByName(const engine::GameObject* go, std::string_view type) {
-    return dynamic_cast<EnemyBody*>(peers::On(go, type));
-}
 
 // Blowing an enemy apart: its limbs come loose into the gib container, and its heads and end
 // limbs take the blow that bursts them (burst(part) delivers it the way the body takes hits).
@@ -69,20 +70,15 @@ void EnemyIdentifier::FixedUpdate() {
 }
 
 EnemyBody* EnemyIdentifier::Body() {
-    engine::GameObject* go = gameObject();
-    auto find = [&](engine::Ref<EnemyBody>& slot, std::string_view name) -> EnemyBody* {
-        if (!slot) slot = BodyByName(go, name);
-        return slot.get();
-    };
     switch (type) {
         case EnemyType::Zombie:
             if (!zombie) zombie = GetComponent<Zombie>();
             return zombie.get();
-        case EnemyType::Spider: return find(spider, "SpiderBody");
-        case EnemyType::Machine: return find(machine, "Machine");
-        case EnemyType::Statue: return find(statue, "Statue");
-        case EnemyType::Wicked: return find(wicked, "Wicked");
-        case EnemyType::Drone: return find(drone, "Drone");
+        case EnemyType::Spider: return Found<SpiderBody>(spider);
+        case EnemyType::Machine: return Found<Machine>(machine);
+        case EnemyType::Statue: return Found<Statue>(statue);
+        case EnemyType::Wicked: return Found<Wicked>(wicked);
+        case EnemyType::Drone: return Found<Drone>(drone);
         default: return nullptr;
     }
 }
@@ -96,6 +92,7 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
                                     float multiplier, bool tryForExplode, float critMultiplier) {
     for (const std::string& w : weaknesses)
         if (w == hitter) multiplier *= weaknessMultiplier;
+    const Hitter h = HitterOf(hitter);
 
     while (nails.size() > kMaxNails) {
         if (engine::Component* oldest = nails.front().get()) engine::Destroy(oldest->gameObject());
@@ -104,14 +101,15 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
 
     if (beingZapped) {
         engine::Log::Info("Damage: " + engine::Format::Number(multiplier));
-    } else if (hitter == hitter::kRailcannon && nailsAmount >= 1) {
+    } else if (h == Hitter::Railcannon && nailsAmount >= 1) {
         beingZapped = true;
-        for (auto& nail : nails) peers::Call(nail.get(), "Zap");
+        for (auto& nail : nails)
+            if (nail) nail->Zap();
         Invoke("AfterShock", kAfterShockDelay);
         engine::Log::Info("Damage: " + engine::Format::Number(multiplier));
     }
 
-    if (hitter != hitter::kDeathZone) magneted = false;
+    if (h != Hitter::DeathZone) magneted = false;
 
     // Blowing apart marks the enemy dead before the death bookkeeping below runs; the first
     // death is judged by the state this hit found.
@@ -127,7 +125,7 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
         case EnemyType::Spider:
             if (!body) break;
             health = body->health;
-            if (hitter != hitter::kExplosion && hitter != hitter::kFriendlyExplosion)
+            if (h != Hitter::Explosion && h != Hitter::FriendlyExplosion)
                 body->GetHurt(target, force, multiplier, critMultiplier, hitPoint);
             break;
         case EnemyType::Machine:
@@ -165,12 +163,12 @@ void EnemyIdentifier::Death(bool deadBefore) {
             if (go) go->SetActive(false);
     }
     dead = true;
-    for (engine::Component* magnet : peers::InChildren(gameObject(), "Magnet")) engine::Destroy(magnet->gameObject());
+    for (Magnet* magnet : GetComponentsInChildren<Magnet>(true)) engine::Destroy(magnet->gameObject());
     CloseDoor();
 }
 
 void EnemyIdentifier::CloseDoor() {
-    if (usingDoor) peers::Call(usingDoor.get(), "Close");
+    if (usingDoor) usingDoor->Close();
     usingDoor = nullptr;
 }
 
@@ -199,7 +197,7 @@ void EnemyIdentifier::AfterShock() {
         }
     DeliverDamage(firstLink, engine::Vector3::zero(), transform()->position(), static_cast<float>(steps), true, 0);
     beingZapped = false;
-    peers::Call(peers::InScene("CameraController"), "CameraShake", 1.0f);
+    if (auto* cc = engine::FindObjectOfType<CameraController>()) cc->CameraShake(1.0f);
 }
 
 void EnemyIdentifier::Explode() {
@@ -307,7 +305,7 @@ void EnemyIdentifier::Splatter() {
 
     for (auto& ref : limbs) {
         EnemyIdentifierIdentifier* link = ref.get();
-        if (!link || !IsZoneTag(link->gameObject())) continue;
+        if (!link || !tag::IsHitZone(link->gameObject())) continue;
         engine::GameObject* part = link->gameObject();
         ragdoll::DestroyJoint(part);
         if (engine::Transform* gibs = gore::Container(part, true)) part->transform()->SetParent(gibs, true);

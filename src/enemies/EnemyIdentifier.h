@@ -10,6 +10,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "enemies/EnemyType.h"
+#include "weapons/Nail.h"
+#include "world/DoorController.h"
 
 namespace game {
 
@@ -33,12 +35,12 @@ public:
     engine::Ref<engine::GameObject> weakPoint;  // where coin ricochets aim
     bool exploded = false;
     bool dead = false;
-    engine::Ref<engine::Component> usingDoor;  // a door trigger this enemy holds open
+    engine::Ref<DoorController> usingDoor;  // a door trigger this enemy holds open
     bool ignoredByEnemies = false;
     engine::Ref<engine::GameObject> ineffectiveSound;
     engine::Ref<engine::GameObject> splatterBlood;
     int nailsAmount = 0;
-    std::vector<engine::Ref<engine::Component>> nails;  // oldest first; nails append themselves
+    std::vector<engine::Ref<Nail>> nails;  // oldest first; nails append themselves
     bool useBrakes = false;
     bool bigEnemy = false;
     bool magneted = false;
@@ -65,6 +67,12 @@ public:
     static void Describe(engine::Schema<EnemyIdentifier>& s);
 
 private:
+    // The body of kind Kind on this object, kept in slot once found.
+    template <class Kind>
+    EnemyBody* Found(engine::Ref<EnemyBody>& slot) {
+        if (!slot) slot = GetComponent<Kind>();
+        return slot.get();
+    }
     void Death(bool deadBefore);
     void AfterShock();
     void CloseDoor();

@@ -1,7 +1,7 @@
 #include "enemies/EnemyScanner.h"
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
-#include "world/Peers.h"
+#include "bosses/SwordsMachine.h"
 #include "enemies/Zombie.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -27,7 +27,7 @@ void EnemyScanner::Start() {
             zom = owner->GetComponent<Zombie>();
             if (zom && !zom->friendly) active = false;
         } else if (ownerType == EnemyType::Machine) {
-            sman = peers::On(owner->gameObject(), "SwordsMachine");
+            sman = owner->GetComponent<SwordsMachine>();
         }
     }
     if (updateFrequency == 0) updateFrequency = engine::Random::Range(kMinInterval, kMaxInterval);
@@ -67,8 +67,8 @@ void EnemyScanner::OnTriggerEnter(engine::Collider& other) {
     if (ownerType == EnemyType::Zombie && zom) {
         if (!Listed(zom->enemyTargets, found)) zom->enemyTargets.emplace_back(found);
     } else if (ownerType == EnemyType::Machine) {
-        if (auto* targets = peers::Field<std::vector<engine::Ref<EnemyIdentifier>>>(sman.get(), "enemyTargets"))
-            if (!Listed(*targets, found)) targets->emplace_back(found);
+        if (SwordsMachine* machine = sman.get())
+            if (!Listed(machine->enemyTargets, found)) machine->enemyTargets.emplace_back(found);
     }
 }
 

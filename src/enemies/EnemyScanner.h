@@ -14,6 +14,7 @@ class Collider;
 namespace game {
 
 class EnemyIdentifier;
+class SwordsMachine;
 class Zombie;
 
 class EnemyScanner : public engine::Behaviour {
@@ -34,7 +35,7 @@ private:
 
     engine::Ref<EnemyIdentifier> owner;
     EnemyType ownerType = EnemyType::Zombie;
-    engine::Ref<engine::Component> sman;  // the sword machine's brain, for a Machine owner
+    engine::Ref<SwordsMachine> sman;  // the sword machine's brain, for a Machine owner
     engine::Ref<Zombie> zom;
     engine::Ref<engine::Collider> col;
     bool active = true;

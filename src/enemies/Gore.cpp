@@ -1,16 +1,20 @@
 #include "enemies/Gore.h"
 #include <vector>
-#include "world/Peers.h"
+#include "combat/Bloodsplatter.h"
+#include "combat/BloodsplatterManager.h"
+#include "combat/GoreZone.h"
+#include "engine/scene/World.h"
 #include "engine/scene/GameObject.h"
 
 namespace game::gore {
 
 engine::GameObject* Take(Kind kind) {
-    static constexpr const char* kPools[] = {"heads", "limbs", "bodies", "smalls"};
     if (kind < Head || kind > Small) return nullptr;
-    auto* pool = peers::Field<std::vector<engine::Ref<engine::GameObject>>>(peers::InScene("BloodsplatterManager"),
-                                                                            kPools[kind]);
-    if (!pool) return nullptr;
+    auto* manager = engine::FindObjectOfType<BloodsplatterManager>();
+    if (!manager) return nullptr;
+    std::vector<engine::Ref<engine::GameObject>>* const pools[] = {&manager->heads, &manager->limbs, &manager->bodies,
+                                                                   &manager->smalls};
+    std::vector<engine::Ref<engine::GameObject>>* pool = pools[kind];
     while (!pool->empty()) {
         engine::Ref<engine::GameObject> first = pool->front();
         pool->erase(pool->begin());
@@ -20,14 +24,18 @@ engine::GameObject* Take(Kind kind) {
 }
 
 engine::Transform* Container(const engine::GameObject* from, bool gibs) {
-    return peers::TransformField(peers::InParents(from, "GoreZone"), gibs ? "gibZone" : "goreZone");
+    GoreZone* zone = from ? from->GetComponentInParent<GoreZone>(true) : nullptr;
+    if (!zone) return nullptr;
+    return gibs ? zone->gibZone.get() : zone->goreZone.get();
 }
 
 void SetHealing(engine::GameObject* burst, int hpAmount) {
-    if (int* hp = peers::Field<int>(peers::On(burst, "Bloodsplatter"), "hpAmount")) *hp = hpAmount;
+    if (auto* splatter = burst ? burst->GetComponent<Bloodsplatter>() : nullptr) splatter->hpAmount = hpAmount;
 }
 
-void Ready(engine::GameObject* burst) { peers::Call(peers::On(burst, "Bloodsplatter"), "GetReady"); }
+void Ready(engine::GameObject* burst) {
+    if (auto* splatter = burst ? burst->GetComponent<Bloodsplatter>() : nullptr) splatter->GetReady();
+}
 
 engine::GameObject* Place(Kind kind, engine::Vector3 point, const engine::GameObject* from, bool heal) {
     engine::GameObject* burst = Take(kind);

@@ -2,7 +2,8 @@
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "world/Peers.h"
+#include "bosses/StatueBoss.h"
+#include "bosses/SwordsMachine.h"
 #include "enemies/PlayerHits.h"
 #include "enemies/ZombieMelee.h"
 #include "engine/core/Log.h"
@@ -19,40 +20,32 @@ constexpr int kZombieBite = 30;
 constexpr float kPushForce = 10000;
 constexpr float kStatueLaunch = 100;
 constexpr int kEnemyDamageDivisor = 10;
-
-bool Flag(engine::Component* c, const char* name) {
-    bool* b = peers::Field<bool>(c, name);
-    return b && *b;
-}
 }  // namespace
 
 void SwingCheck::Start() {
     eid = GetComponentInParent<EnemyIdentifier>(true);
     if (eid) type = eid->type;
-    swm = peers::InParents(gameObject(), "SwordsMachine");
+    swm = GetComponentInParent<SwordsMachine>(true);
 }
 
 void SwingCheck::FindBrain() {
     if (type == EnemyType::Zombie && !zombie) zombie = GetComponentInParent<ZombieMelee>(true);
-    if (type == EnemyType::Machine && !swm) swm = peers::InParents(gameObject(), "SwordsMachine");
-    if (type == EnemyType::Statue && !sb) sb = peers::InParents(gameObject(), "StatueBoss");
+    if (type == EnemyType::Machine && !swm) swm = GetComponentInParent<SwordsMachine>(true);
+    if (type == EnemyType::Statue && !sb) sb = GetComponentInParent<StatueBoss>(true);
 }
 
 bool SwingCheck::BrainDamaging() {
     switch (type) {
         case EnemyType::Zombie: return zombie && zombie->damaging;
-        case EnemyType::Machine: return Flag(swm.get(), "damaging");
-        case EnemyType::Statue: return Flag(sb.get(), "damaging");
+        case EnemyType::Machine: return swm && swm->damaging;
+        case EnemyType::Statue: return sb && sb->damaging;
         default: return false;
     }
 }
 
 int SwingCheck::BrainDamage() {
-    engine::Component* brain = type == EnemyType::Machine ? swm.get() : sb.get();
-    int* d = peers::Field<int>(brain, "damage");
-    if (d) return *d;
-    float* f = peers::Field<float>(brain, "damage");
-    return f ? static_cast<int>(*f) : 0;
+    if (type == EnemyType::Machine) return swm ? swm->damage : 0;
+    return sb ? sb->damage : 0;
 }
 
 void SwingCheck::FixedUpdate() {
@@ -83,7 +76,7 @@ void SwingCheck::HurtPlayerIfDue() {
         if (!BrainDamaging() || playerBeenHit || invincible) return;
         playerhits::Hurt(player, BrainDamage());
         playerBeenHit = true;
-        if (type == EnemyType::Statue && Flag(sb.get(), "launching"))
+        if (type == EnemyType::Statue && sb && sb->launching)
             playerhits::Launch(player, player->transform()->position() - sb->transform()->forward(), kStatueLaunch,
                                kStatueLaunch);
     }

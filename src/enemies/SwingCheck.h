@@ -15,6 +15,8 @@ namespace game {
 
 class EnemyIdentifier;
 class EnemyIdentifierIdentifier;
+class StatueBoss;
+class SwordsMachine;
 class ZombieMelee;
 
 class SwingCheck : public engine::Behaviour {
@@ -48,7 +50,8 @@ private:
 
     engine::Ref<EnemyIdentifier> eid;
     engine::Ref<ZombieMelee> zombie;
-    engine::Ref<engine::Component> swm, sb;
+    engine::Ref<SwordsMachine> swm;
+    engine::Ref<StatueBoss> sb;
     bool playerInZone = false;
     bool playerBeenHit = false;
     engine::Ref<engine::GameObject> nmov;

@@ -2,7 +2,8 @@
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "world/Peers.h"
+#include "combat/Breakable.h"
+#include "engine/audio/AudioSource.h"
 #include "enemies/PlayerHits.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -25,7 +26,7 @@ void SwingCheck2::Start() {
 
 void SwingCheck2::DamageStart() {
     if (col) col->SetEnabled(true);
-    peers::Call(peers::On(gameObject(), "AudioSource"), "Play");
+    if (auto* aud = GetComponent<engine::AudioSource>()) aud->Play();
 }
 
 void SwingCheck2::DamageStop() {
@@ -54,11 +55,8 @@ void SwingCheck2::Touch(engine::GameObject* other) {
     } else if (other->layer() == layer::Limb && !playerOnly && eid) {
         HurtEnemy(other);
     } else if (other->CompareTag(tag::Breakable) && !playerOnly) {
-        engine::Component* breakable = peers::On(other, "Breakable");
-        bool* weak = peers::Field<bool>(breakable, "weak");
-        bool* breakablePlayerOnly = peers::Field<bool>(breakable, "playerOnly");
-        if ((strong || (weak && *weak)) && !(breakablePlayerOnly && *breakablePlayerOnly))
-            peers::Call(breakable, "Break");
+        Breakable* breakable = other->GetComponent<Breakable>();
+        if (breakable && (strong || breakable->weak) && !breakable->playerOnly) breakable->Break();
     }
 }
 

@@ -5,7 +5,15 @@
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
 #include "enemies/GroundCheckEnemy.h"
-#include "world/Peers.h"
+#include "combat/Flammable.h"
+#include "combat/GoreZone.h"
+#include "combat/Punch.h"
+#include "enemies/EnemyScanner.h"
+#include "enemies/EnemySimplifier.h"
+#include "engine/render/TrailRenderer.h"
+#include "progress/StatsManager.h"
+#include "world/ActivateNextWave.h"
+#include "world/CheckPoint.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Services.h"
 #include "enemies/Style.h"
@@ -56,19 +64,25 @@ constexpr float kLandSampleRadius = 4;
 constexpr float kKnockBackRetry = 0.5f;   // seconds before a failed return to the mesh is tried again
 constexpr float kRayLift = 0.1f;
 
-bool Is(const std::string& h, std::string_view name) { return h == name; }
-
-float HeadGibFactor(const std::string& h) {
-    if (Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone)) return 0.5f;
-    if (Is(h, hitter::kExplosion)) return 0.25f;
-    return 1;
+float HeadGibFactor(Hitter h) {
+    switch (h) {
+        case Hitter::Shotgun:
+        case Hitter::ShotgunZone: return 0.5f;
+        case Hitter::Explosion: return 0.25f;
+        default: return 1;
+    }
 }
 
-bool ShotgunOrExplosion(const std::string& h) {
-    return Is(h, hitter::kShotgun) || Is(h, hitter::kShotgunZone) || Is(h, hitter::kExplosion);
+bool ShotgunOrExplosion(Hitter h) {
+    return h == Hitter::Shotgun || h == Hitter::ShotgunZone || h == Hitter::Explosion;
 }
 
 void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }
+
+// A punched melee window earns the player the arm's parry reward.
+void RewardParry() {
+    if (Punch* arm = engine::FindObjectOfType<Punch>()) arm->Parry();
+}
 }  // namespace
 
 void Zombie::Start() {
@@ -92,8 +106,7 @@ void Zombie::Start() {
     if (smr) originalMaterial = smr->sharedMaterial();
     if (!friendly) {
         if (player) target = player->transform();
-        for (engine::Component* scanner : peers::InChildren(gameObject(), "EnemyScanner"))
-            scanner->gameObject()->SetActive(false);
+        for (EnemyScanner* scanner : GetComponentsInChildren<EnemyScanner>(true)) scanner->gameObject()->SetActive(false);
     }
     if (limp) noheal = true;
 
@@ -298,6 +311,8 @@ void Zombie::PushRagdoll(engine::Transform* from, engine::Vector3 force) {
         if (!body->pendingDestroy()) body->AddForce(force * kDeathForceScale);
 }
 
+// One hit through the identity: the zone it lands in, the damage there, and the death when
+// it takes the last health; then the gore, the lost part, the hurt sound and the style.
 void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float multiplier, float critMultiplier,
                      engine::Vector3) {
     const bool airborne = !OnGround();
@@ -305,109 +320,153 @@ void Zombie::GetHurt(engine::GameObject* target, engine::Vector3 force, float mu
     if (!eid) eid = GetComponent<EnemyIdentifier>();
     if (!eid) return;
     if (!player) player = engine::GameObject::FindWithTag(tag::Player);
-    const std::string h = eid->hitter;
+    const Hitter h = HitterOf(eid->hitter);
 
     if (force != engine::Vector3::zero() && !limp) {
         KnockBack(force / kKnockBackScale);
-        eid->useBrakes = !Is(h, hitter::kHeavyPunch);
+        eid->useBrakes = h != Hitter::HeavyPunch;
     }
     const bool bloodOn = services::BloodOn();
 
-    const std::string tag = target ? target->tag() : std::string();
-    if (chestExploding && health <= 0 && (tag == tag::Limb || tag == tag::EndLimb) &&
+    const std::string partTag = target ? target->tag() : std::string();
+    if (chestExploding && health <= 0 && (partTag == tag::Limb || partTag == tag::EndLimb) &&
         EnemyIdentifierIdentifier::EnemyOf(target))
         ChestExplodeEnd();
 
     const bool wasAlive = !limp;
     const float playerSpeed = playerhits::Speed(player.get());
-    std::string zoneTag = tag;
-    if (target && tag != tag::Body && attacking && (Is(h, hitter::kShotgunZone) || Is(h, hitter::kPunch)) &&
-        playerSpeed > kParrySpeed)
-        zoneTag = tag::Body;
+    const Zone zone = ZoneOf(target, partTag, h, playerSpeed);
+    if (zone == Zone::None) return;
+    const Wound wound = TakeDamage(zone, target, partTag, h, multiplier, critMultiplier, playerSpeed);
+    if (health <= 0) DieOfHit(zone, target, partTag, h, force, wound.amount, wasAlive, bloodOn);
 
-    float m = 0;
-    int goreKind = -1;
-    const char* zone = nullptr;
-    if (zoneTag == tag::Head) {
-        m = multiplier + multiplier * critMultiplier;
-        health -= m;
-        goreKind = (m >= 1 || health <= 0) ? gore::Head : gore::Small;
-        zone = "head";
-    } else if (zoneTag == tag::Limb || zoneTag == tag::EndLimb) {
-        m = multiplier + multiplier * 0.5f * critMultiplier;
-        health -= m;
-        const bool explosion = Is(h, hitter::kExplosion);
-        if ((m >= 1 || health <= 0) && !explosion) goreKind = gore::Limb;
-        else if (explosion && tag == tag::EndLimb) goreKind = gore::Limb;
-        else if (!explosion) goreKind = gore::Small;
-        zone = "limb";
-    } else if (zoneTag == tag::Body) {
-        m = multiplier;
-        const bool onChest = chest && target == chest.get();
-        if (Is(h, hitter::kShotgunZone)) {
-            if (attacking) {
-                if (onChest || playerSpeed > kParrySpeed) {
-                    peers::Call(peers::InScene("Punch"), "Parry");
-                    m = 2 * multiplier;
-                }
-            } else if (!(onChest && health - multiplier <= 0)) {
-                m = 0;
-            }
-        } else if (Is(h, hitter::kPunch) && attacking) {
-            attacking = false;
-            peers::Call(peers::InScene("Punch"), "Parry");
-            m = 2;
-        }
-        health -= m;
-        goreKind = (m >= 1 || health <= 0) ? gore::Body : gore::Small;
-        zone = "body";
-    }
-    if (!zone) return;
-    if (m <= 0 || Is(h, hitter::kFire)) goreKind = -1;
+    if (wound.goreKind >= 0) PlaceGore(wound.goreKind, target, h);
 
-    if (health <= 0) {
-        if (zoneTag == tag::Head) {
-            if (!limp) GoLimp();
-            if (!Is(h, hitter::kFire)) {
-                PushRagdoll(target->transform()->parent(), force);
-                if (bloodOn && !Is(h, hitter::kHarpoon)) SpawnHeadGibs(target, h);
-            }
-        } else if (zoneTag == tag::Limb || zoneTag == tag::EndLimb) {
-            if (!limp) GoLimp();
-            if (!Is(h, hitter::kFire)) {
-                if (tag == tag::Limb) {
-                    if (bloodOn && !Is(h, hitter::kHarpoon) && !Is(h, hitter::kExplosion))
-                        SpawnGiblets(target, ShotgunOrExplosion(h) ? 2 : 4, GoreContainer(false));
-                } else {
-                    ShrinkAway(target);
-                }
-            }
-        } else {
-            if (chest && target == chest.get() && !Is(h, hitter::kFire)) {
-                if (Is(h, hitter::kShotgunZone)) chestHP = 0;
-                else chestHP -= m;
-                if (chestHP <= 0 && !Is(h, hitter::kHarpoon)) ExplodeChest(target, h, wasAlive, bloodOn);
-            }
-            if (!limp) GoLimp();
-            PushRagdoll(target->transform(), force);
-        }
-    }
-
-    if (goreKind >= 0) PlaceGore(goreKind, target, h);
-
-    if (health <= 0 && (tag == tag::Limb || tag == tag::Head) && !Is(h, hitter::kHarpoon) && !Is(h, hitter::kFire))
+    if (health <= 0 && (partTag == tag::Limb || partTag == tag::Head) && h != Hitter::Harpoon && h != Hitter::Fire)
         Sever(target);
-    else if (health <= 0 && tag == tag::EndLimb && !Is(h, hitter::kHarpoon) && !Is(h, hitter::kFire))
+    else if (health <= 0 && partTag == tag::EndLimb && h != Hitter::Harpoon && h != Hitter::Fire)
         ShrinkAway(target);
 
     if (!limp && !hurtSounds.empty())
         PlayClip(hurtSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(hurtSounds.size())))],
                  hurtSoundVol, 0.85f, 1.35f, 12);
 
-    if (wasAlive && !Is(h, hitter::kEnemy)) ReportStyle(h, zone, health <= 0, airborne);
+    if (wasAlive && h != Hitter::Enemy) ReportStyle(h, ZoneName(zone), health <= 0, airborne);
 }
 
-void Zombie::PlaceGore(int kind, engine::GameObject* part, const std::string& h) {
+// The zone is the part's own, except that while the husk attacks, a point-blank blast or a
+// punch from a fast player lands on the body, where the parry window is.
+Zombie::Zone Zombie::ZoneOf(const engine::GameObject* target, const std::string& partTag, Hitter h,
+                            float playerSpeed) const {
+    const bool parryHit = h == Hitter::ShotgunZone || h == Hitter::Punch;
+    if (target && partTag != tag::Body && attacking && parryHit && playerSpeed > kParrySpeed) return Zone::Body;
+    if (partTag == tag::Head) return Zone::Head;
+    if (partTag == tag::Limb || partTag == tag::EndLimb) return Zone::Limb;
+    if (partTag == tag::Body) return Zone::Body;
+    return Zone::None;
+}
+
+const char* Zombie::ZoneName(Zone zone) {
+    switch (zone) {
+        case Zone::Head: return "head";
+        case Zone::Limb: return "limb";
+        case Zone::Body: return "body";
+        case Zone::None: break;
+    }
+    return nullptr;
+}
+
+// The health a hit takes in its zone (crits count fully on the head, half on limbs), and the
+// blood it leaves: none for a scratch-free or burning hit.
+Zombie::Wound Zombie::TakeDamage(Zone zone, const engine::GameObject* target, const std::string& partTag, Hitter h,
+                                 float multiplier, float critMultiplier, float playerSpeed) {
+    Wound w;
+    switch (zone) {
+        case Zone::Head:
+            w.amount = multiplier + multiplier * critMultiplier;
+            health -= w.amount;
+            w.goreKind = (w.amount >= 1 || health <= 0) ? gore::Head : gore::Small;
+            break;
+        case Zone::Limb: {
+            w.amount = multiplier + multiplier * 0.5f * critMultiplier;
+            health -= w.amount;
+            const bool explosion = h == Hitter::Explosion;
+            if ((w.amount >= 1 || health <= 0) && !explosion) w.goreKind = gore::Limb;
+            else if (explosion && partTag == tag::EndLimb) w.goreKind = gore::Limb;
+            else if (!explosion) w.goreKind = gore::Small;
+            break;
+        }
+        case Zone::Body:
+            w.amount = BodyDamage(target, h, multiplier, playerSpeed);
+            health -= w.amount;
+            w.goreKind = (w.amount >= 1 || health <= 0) ? gore::Body : gore::Small;
+            break;
+        case Zone::None: break;
+    }
+    if (w.amount <= 0 || h == Hitter::Fire) w.goreKind = -1;
+    return w;
+}
+
+// A body hit: a point-blank blast parries an attack (double damage) and otherwise only
+// counts on the chest when it kills; a punch into an attack parries it for a fixed 2.
+float Zombie::BodyDamage(const engine::GameObject* target, Hitter h, float multiplier, float playerSpeed) {
+    const bool onChest = chest && target == chest.get();
+    if (h == Hitter::ShotgunZone) {
+        if (attacking) {
+            if (onChest || playerSpeed > kParrySpeed) {
+                RewardParry();
+                return 2 * multiplier;
+            }
+        } else if (!(onChest && health - multiplier <= 0)) {
+            return 0;
+        }
+    } else if (h == Hitter::Punch && attacking) {
+        attacking = false;
+        RewardParry();
+        return 2;
+    }
+    return multiplier;
+}
+
+// The hit that takes the last health: the husk goes limp, and the part hit bursts (head),
+// sheds giblets or shrinks away (limbs), or, on the chest, wears the chest down until it
+// blows open; the killing force reaches the ragdoll.
+void Zombie::DieOfHit(Zone zone, engine::GameObject* target, const std::string& partTag, Hitter h,
+                      engine::Vector3 force, float amount, bool wasAlive, bool bloodOn) {
+    const bool burning = h == Hitter::Fire;
+    switch (zone) {
+        case Zone::Head:
+            if (!limp) GoLimp();
+            if (!burning) {
+                PushRagdoll(target->transform()->parent(), force);
+                if (bloodOn && h != Hitter::Harpoon) SpawnHeadGibs(target, h);
+            }
+            break;
+        case Zone::Limb:
+            if (!limp) GoLimp();
+            if (!burning) {
+                if (partTag == tag::Limb) {
+                    if (bloodOn && h != Hitter::Harpoon && h != Hitter::Explosion)
+                        SpawnGiblets(target, ShotgunOrExplosion(h) ? 2 : 4, GoreContainer(false));
+                } else {
+                    ShrinkAway(target);
+                }
+            }
+            break;
+        case Zone::Body:
+            if (chest && target == chest.get() && !burning) {
+                if (h == Hitter::ShotgunZone) chestHP = 0;
+                else chestHP -= amount;
+                if (chestHP <= 0 && h != Hitter::Harpoon) ExplodeChest(target, h, wasAlive, bloodOn);
+            }
+            if (!limp) GoLimp();
+            PushRagdoll(target->transform(), force);
+            break;
+        case Zone::None: break;
+    }
+}
+
+void Zombie::PlaceGore(int kind, engine::GameObject* part, Hitter h) {
     engine::GameObject* burst = gore::Take(static_cast<gore::Kind>(kind));
     if (!burst) return;
     burst->transform()->SetPosition(part->transform()->position());
@@ -417,14 +476,14 @@ void Zombie::PlaceGore(int kind, engine::GameObject* part, const std::string& h)
         if (engine::Random::Range(0.0f, 1.0f) < 0.5f)
             if (auto* particles = burst->GetComponent<engine::ParticleSystem>()) particles->collision = false;
         gore::SetHealing(burst, 3);
-    } else if (Is(h, hitter::kNail)) {
+    } else if (h == Hitter::Nail) {
         gore::SetHealing(burst, 1);
         if (auto* sound = burst->GetComponent<engine::AudioSource>()) sound->volume *= 0.8f;
     }
     if (!noheal) gore::Ready(burst);
 }
 
-void Zombie::SpawnHeadGibs(engine::GameObject* part, const std::string& h) {
+void Zombie::SpawnHeadGibs(engine::GameObject* part, Hitter h) {
     const float e = HeadGibFactor(h);
     engine::Transform* container = GoreContainer(false);
     auto spawn = [&](const engine::Ref<engine::GameObject>& tmpl, int count) {
@@ -451,7 +510,7 @@ void Zombie::SpawnGiblets(engine::GameObject* at, int count, engine::Transform* 
     }
 }
 
-void Zombie::ExplodeChest(engine::GameObject* part, const std::string& h, bool wasAlive, bool bloodOn) {
+void Zombie::ExplodeChest(engine::GameObject* part, Hitter h, bool wasAlive, bool bloodOn) {
     // The parts hanging two levels below the chest (head and arms) drop off.
     for (engine::Transform* child : part->transform()->children())
         for (engine::Transform* grandchild : child->children()) {
@@ -519,17 +578,17 @@ void Zombie::Sever(engine::GameObject* part) {
     ShrinkAway(part);
 }
 
-void Zombie::ReportStyle(const std::string& h, const char* zone, bool killed, bool airborne) {
+void Zombie::ReportStyle(Hitter h, const char* zone, bool killed, bool airborne) {
     if (killed && airborne) {
-        if (Is(h, hitter::kExplosion) || Is(h, hitter::kFriendlyExplosion) || Is(h, hitter::kRailcannon))
+        if (h == Hitter::Explosion || h == Hitter::FriendlyExplosion || h == Hitter::Railcannon)
             enemystyle::AddPoints(120, "<color=cyan>FIREWORKS</color>");
-        else if (!Is(h, hitter::kDeathZone))
+        else if (h != Hitter::DeathZone)
             enemystyle::AddPoints(50, "<color=cyan>AIRSHOT</color>");
     }
-    if (!Is(h, hitter::kSecret)) enemystyle::HitCalculator(h, "zombie", zone, killed, gameObject());
-    if (killed && !Is(h, hitter::kFire))
-        for (engine::Component* f : peers::InChildren(gameObject(), "Flammable"))
-            if (bool* burning = peers::Field<bool>(f, "burning"); burning && *burning) {
+    if (h != Hitter::Secret) enemystyle::HitCalculator(eid->hitter, "zombie", zone, killed, gameObject());
+    if (killed && h != Hitter::Fire)
+        for (Flammable* f : GetComponentsInChildren<Flammable>(true))
+            if (f->burning) {
                 enemystyle::AddPoints(50, "<color=cyan>FINISHED OFF</color>");
                 break;
             }
@@ -546,23 +605,25 @@ void Zombie::GoLimp() {
     attacking = false;
     Invoke("StopHealing", kStopHealingDelay);
     const bool firstDeath = !limp;
-    const std::string h = eid ? eid->hitter : std::string();
+    const Hitter h = eid ? HitterOf(eid->hitter) : Hitter::Other;
 
     // A body counts once: a corpse placed in the level, or one already limp, never again.
     if (firstDeath && !friendly) {
-        engine::Component* gz = peers::InParents(gameObject(), "GoreZone");
-        engine::Component* checkpoint = peers::ComponentField(gz, "checkpoint");
-        engine::Component* stats = nullptr;
+        GoreZone* gz = GetComponentInParent<GoreZone>(true);
+        CheckPoint* checkpoint = gz ? gz->checkpoint.get() : nullptr;
+        StatsManager* stats = nullptr;
         if (checkpoint) {
-            peers::Call(gz, "AddDeath");
-            stats = peers::ComponentField(checkpoint, "sm");
+            gz->AddDeath();
+            stats = checkpoint->sm.get();
         }
         // A checkpoint that has not found its statistics yet must not lose the kill.
-        if (!stats) stats = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
-        if (int* kills = peers::Field<int>(stats, "kills")) ++*kills;
+        if (!stats)
+            if (engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager))
+                stats = rm->GetComponent<StatsManager>();
+        if (stats) ++stats->kills;
     }
 
-    peers::Call(peers::On(gameObject(), "EnemySimplifier"), "Begone");
+    if (auto* simplifier = GetComponent<EnemySimplifier>()) simplifier->Begone();
     if (smr) smr->SetSharedMaterial(deadMaterial ? deadMaterial : originalMaterial);
 
     if (ZombieMelee* melee = zm.get()) {
@@ -582,7 +643,7 @@ void Zombie::GoLimp() {
     if (auto* own = GetComponent<engine::Collider>()) engine::Destroy(own);
     if (rb) engine::Destroy(rb.get());
 
-    PlayClip(deathSound, Is(h, hitter::kFire) ? 0.5f : deathSoundVol, 0.85f, 1.35f, 11);
+    PlayClip(deathSound, h == Hitter::Fire ? 0.5f : deathSoundVol, 0.85f, 1.35f, 11);
 
     if (firstDeath) {
         if (!chestExploding)
@@ -590,8 +651,7 @@ void Zombie::GoLimp() {
                 body->SetKinematic(false);
                 body->SetUseGravity(true);
             }
-        if (auto* wave = peers::InParents(gameObject(), "ActivateNextWave"))
-            if (int* deadEnemies = peers::Field<int>(wave, "deadEnemies")) ++*deadEnemies;
+        if (auto* wave = GetComponentInParent<ActivateNextWave>(true)) ++wave->deadEnemies;
         if (engine::Transform* gibs = GoreContainer(true)) transform()->SetParent(gibs, true);
     }
     if (musicRequested) {
@@ -599,8 +659,7 @@ void Zombie::GoLimp() {
         services::ReleaseBattleMusic();
     }
     limp = true;
-    for (engine::Component* scanner : peers::InChildren(gameObject(), "EnemyScanner"))
-        engine::Destroy(scanner->gameObject());
+    for (EnemyScanner* scanner : GetComponentsInChildren<EnemyScanner>(true)) engine::Destroy(scanner->gameObject());
 }
 
 void Zombie::ChestExplodeEnd() {

@@ -85,13 +85,27 @@ public:
     static void Describe(engine::Schema<Zombie>& s);
 
 private:
+    // The parts of a hit: where it lands, what it takes there, and the death it may bring.
+    enum class Zone { None, Head, Limb, Body };
+    struct Wound {
+        float amount = 0;
+        int goreKind = -1;  // a gore::Kind, or -1 for no blood
+    };
+    Zone ZoneOf(const engine::GameObject* target, const std::string& partTag, Hitter h, float playerSpeed) const;
+    static const char* ZoneName(Zone zone);
+    Wound TakeDamage(Zone zone, const engine::GameObject* target, const std::string& partTag, Hitter h,
+                     float multiplier, float critMultiplier, float playerSpeed);
+    float BodyDamage(const engine::GameObject* target, Hitter h, float multiplier, float playerSpeed);
+    void DieOfHit(Zone zone, engine::GameObject* target, const std::string& partTag, Hitter h, engine::Vector3 force,
+                  float amount, bool wasAlive, bool bloodOn);
+
     engine::Transform* GoreContainer(bool gibs);
-    void SpawnHeadGibs(engine::GameObject* part, const std::string& hitter);
+    void SpawnHeadGibs(engine::GameObject* part, Hitter h);
     void SpawnGiblets(engine::GameObject* at, int count, engine::Transform* parent);
-    void ExplodeChest(engine::GameObject* part, const std::string& hitter, bool wasAlive, bool bloodOn);
+    void ExplodeChest(engine::GameObject* part, Hitter h, bool wasAlive, bool bloodOn);
     void Sever(engine::GameObject* part);
-    void PlaceGore(int kind, engine::GameObject* part, const std::string& hitter);
-    void ReportStyle(const std::string& hitter, const char* zone, bool killed, bool airborne);
+    void PlaceGore(int kind, engine::GameObject* part, Hitter h);
+    void ReportStyle(Hitter h, const char* zone, bool killed, bool airborne);
     void PushRagdoll(engine::Transform* from, engine::Vector3 force);
     void UpdateFall();
     void Land();

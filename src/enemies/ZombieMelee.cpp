@@ -1,6 +1,6 @@
 #include "enemies/ZombieMelee.h"
 #include "enemies/EnemyIdentifier.h"
-#include "world/Peers.h"
+#include "engine/render/TrailRenderer.h"
 #include "enemies/Services.h"
 #include "enemies/SwingCheck2.h"
 #include "enemies/Zombie.h"
@@ -16,9 +16,7 @@ namespace game {
 
 namespace {
 // The swing trail, whatever renders it.
-engine::Behaviour* FirstTrail(engine::GameObject* go) {
-    return dynamic_cast<engine::Behaviour*>(peers::FirstInChildren(go, "TrailRenderer"));
-}
+engine::TrailRenderer* FirstTrail(engine::GameObject* go) { return go->GetComponentInChildren<engine::TrailRenderer>(true); }
 
 constexpr float kTrackEvery = 0.1f;       // seconds between chase-point updates
 constexpr float kRayLift = 0.1f;          // the ground ray starts this far above the target
@@ -138,7 +136,7 @@ SwingCheck2* ZombieMelee::Check() {
     return swingCheck.get();
 }
 
-engine::Behaviour* ZombieMelee::Trail() {
+engine::TrailRenderer* ZombieMelee::Trail() {
     if (!tr) tr = FirstTrail(gameObject());
     return tr.get();
 }
@@ -152,7 +150,7 @@ void ZombieMelee::DamageStart() {
         check->DamageStart();
     }
     if (aud) aud->Play();
-    if (engine::Behaviour* t = Trail()) t->SetEnabled(true);
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(true);
     if (smr && biteMaterial) smr->SetSharedMaterial(biteMaterial);
     CancelInvoke("MouthOpen");
     Invoke("MouthOpen", kMouthClosedFor);
@@ -165,7 +163,7 @@ void ZombieMelee::MouthOpen() {
 void ZombieMelee::DamageEnd() {
     damaging = false;
     if (zmb) zmb->attacking = false;
-    if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
     if (SwingCheck2* check = Check()) check->DamageStop();
 }
 
@@ -186,7 +184,7 @@ void ZombieMelee::CancelAttack() {
         zmb->attacking = false;
         zmb->stopped = false;
     }
-    if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
     track = false;
     coolDown = defaultCoolDown;
     ReleaseAgent();  // the bite's own end will not come

@@ -14,6 +14,7 @@ class AudioSource;
 class Material;
 class NavMeshAgent;
 class Renderer;
+class TrailRenderer;
 }  // namespace engine
 
 namespace game {
@@ -24,7 +25,7 @@ class Zombie;
 class ZombieMelee : public engine::Behaviour {
 public:
     bool damaging = false;  // the bite lunge is under way
-    engine::Ref<engine::Behaviour> tr;  // swing trail, first in children
+    engine::Ref<engine::TrailRenderer> tr;  // swing trail, first in children
     bool track = false;     // turn toward the target each frame
     float coolDown = 0;     // time until the next swing may start
     engine::Ref<Zombie> zmb;
@@ -56,7 +57,7 @@ private:
     void ReleaseAgent();
     void RequestMusic();
     SwingCheck2* Check();
-    engine::Behaviour* Trail();
+    engine::TrailRenderer* Trail();
 
     engine::Ref<engine::NavMeshAgent> nma;
     engine::Ref<engine::Animator> anim;

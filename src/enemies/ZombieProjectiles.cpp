@@ -1,7 +1,8 @@
 #include "enemies/ZombieProjectiles.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "world/Peers.h"
+#include "combat/Projectile.h"
+#include "engine/render/TrailRenderer.h"
 #include "enemies/Services.h"
 #include "enemies/SwingCheck2.h"
 #include "enemies/Zombie.h"
@@ -23,9 +24,7 @@ namespace game {
 
 namespace {
 // The swing trail, whatever renders it.
-engine::Behaviour* FirstTrail(engine::GameObject* go) {
-    return dynamic_cast<engine::Behaviour*>(peers::FirstInChildren(go, "TrailRenderer"));
-}
+engine::TrailRenderer* FirstTrail(engine::GameObject* go) { return go->GetComponentInChildren<engine::TrailRenderer>(true); }
 
 constexpr float kChaserThinkEvery = 0.1f, kThinkEvery = 0.5f;  // seconds between decisions
 constexpr float kFleeDistance = 15;    // an afraid husk flees a target closer than this
@@ -227,12 +226,12 @@ void ZombieProjectiles::Melee() {
         nma->updateRotation = false;
     }
     FaceTarget();
-    if (engine::Behaviour* t = Trail())
+    if (engine::TrailRenderer* t = Trail())
         if (auto* a = t->GetComponent<engine::AudioSource>()) a->Play();
     if (anim) anim->SetTrigger("Melee");
 }
 
-engine::Behaviour* ZombieProjectiles::Trail() {
+engine::TrailRenderer* ZombieProjectiles::Trail() {
     if (!tr) tr = FirstTrail(gameObject());
     return tr.get();
 }
@@ -252,7 +251,7 @@ void ZombieProjectiles::SpawnProjectile() {
 
 void ZombieProjectiles::DamageStart() {
     if (!hasMelee)
-        if (engine::Behaviour* t = Trail()) t->SetEnabled(true);
+        if (engine::TrailRenderer* t = Trail()) t->SetEnabled(true);
     if (zmb) zmb->attacking = true;
     if (aimer) {
         origRotation = aimer->rotation();
@@ -262,15 +261,11 @@ void ZombieProjectiles::DamageStart() {
 
 void ZombieProjectiles::SetupProjectile(engine::GameObject* shot, float hardSpeedFactor) {
     if (!shot) return;
-    engine::Component* p = peers::On(shot, "Projectile");
-    if (!p)
-        for (engine::Component* c : peers::InChildren(shot, "Projectile")) {
-            p = c;
-            break;
-        }
-    if (auto* safe = peers::Field<EnemyType>(p, "safeEnemyType")) *safe = EnemyType::Zombie;
-    if (difficulty > 2)
-        if (float* speed = peers::Field<float>(p, "speed")) *speed *= hardSpeedFactor;
+    Projectile* p = shot->GetComponent<Projectile>();
+    if (!p) p = shot->GetComponentInChildren<Projectile>(true);
+    if (!p) return;
+    p->safeEnemyType = EnemyType::Zombie;
+    if (difficulty > 2) p->speed *= hardSpeedFactor;
 }
 
 void ZombieProjectiles::ThrowProjectile() {
@@ -313,7 +308,7 @@ void ZombieProjectiles::SwingEnd() {
             nma->SetDestination(hit.position);
         coolDown = engine::Random::Range(0.0f, 2.0f) - coolDownReduce;
     }
-    if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
 }
 
 // The agent is let go even while it is switched off (a knock-back or fall in mid-throw), so
@@ -327,17 +322,16 @@ void ZombieProjectiles::MeleePrep() {
 }
 
 void ZombieProjectiles::MeleeDamageStart() {
-    if (engine::Behaviour* t = Trail()) {
+    if (engine::TrailRenderer* t = Trail()) {
         t->SetEnabled(true);
-        if (bool* emitting = peers::Field<bool>(t, "emitting")) *emitting = true;
+        t->emitting = true;
     }
     for (auto& check : swingChecks)
         if (check) check->DamageStart();
 }
 
 void ZombieProjectiles::MeleeDamageEnd() {
-    if (engine::Behaviour* t = Trail())
-        if (bool* emitting = peers::Field<bool>(t, "emitting")) *emitting = false;
+    if (engine::TrailRenderer* t = Trail()) t->emitting = false;
     for (auto& check : swingChecks)
         if (check) check->DamageStop();
     if (zmb) zmb->attacking = false;
@@ -345,7 +339,7 @@ void ZombieProjectiles::MeleeDamageEnd() {
 
 void ZombieProjectiles::DamageEnd() {
     if (!hasMelee)
-        if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+        if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
     DropHeldProjectile();
     if (zmb) zmb->attacking = false;
     aiming = false;
@@ -359,7 +353,7 @@ void ZombieProjectiles::CancelAttack() {
     coolDown = 0;
     ReleaseAgent();  // the attack's own end will not come
     DropHeldProjectile();
-    if (engine::Behaviour* t = Trail()) t->SetEnabled(false);
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
     if (zmb) zmb->attacking = false;
 }
 

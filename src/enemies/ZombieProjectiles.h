@@ -11,6 +11,7 @@
 namespace engine {
 class Animator;
 class NavMeshAgent;
+class TrailRenderer;
 }  // namespace engine
 
 namespace game {
@@ -29,7 +30,7 @@ public:
     bool hasMelee = false;
     engine::Vector3 targetPosition;  // flee destination
     float coolDown = 0;
-    engine::Ref<engine::Behaviour> tr;  // swing trail, first in children
+    engine::Ref<engine::TrailRenderer> tr;  // swing trail, first in children
     engine::Ref<engine::GameObject> projectile;
     engine::Ref<engine::Transform> shootPos;
     engine::Ref<engine::GameObject> head;  // eye point for the line of sight
@@ -75,7 +76,7 @@ private:
     void ReleaseAgent();
     void SetupProjectile(engine::GameObject* shot, float hardSpeedFactor);
     void RequestMusic();
-    engine::Behaviour* Trail();
+    engine::TrailRenderer* Trail();
     float AgentSpeed() const;
 
     engine::Ref<Zombie> zmb;

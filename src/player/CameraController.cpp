@@ -9,7 +9,10 @@
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
-#include "world/Peers.h"
+#include "menus/OptionsManager.h"
+#include "player/MobileRuntimeParticleController.h"
+#include "progress/hud/Crosshair.h"
+#include "progress/hud/HudController.h"
 #include "player/AssistController.h"
 #include "player/CameraFrustumTargeter.h"
 #include "player/NewMovement.h"
@@ -69,7 +72,7 @@ void CameraController::Start() {
         defaultFov = Prefs::GetFloat("FOV", kDefaultFov);
     }
 
-    opm = peers::On(GameObject::FindWithTag(tag::RoomManager), "OptionsManager");
+    if (GameObject* rm = GameObject::FindWithTag(tag::RoomManager)) opm = rm->GetComponent<OptionsManager>();
     FindCameras();
     SetAllPitch(1);
 
@@ -90,27 +93,21 @@ void CameraController::SetupAutoAim() {
     targeter->mask = LayerMask(layer::Bit(layer::Limb));
     targeter->occlusionMask = LayerMask(layer::Bit(layer::Environment));
     if (holder) targeter->weaponLooker = holder->gameObject();
-    if (const TypeInfo* crosshairType = Registry::Find("Crosshair"))
-        for (Component* c : FindObjectsOfType<Component>(true))
-            if (crosshairType->isInstance(c)) {
-                targeter->crosshair = c->GetComponent<RectTransform>();
-                break;
-            }
+    if (auto* crosshair = FindObjectOfType<Crosshair>(true)) targeter->crosshair = crosshair->GetComponent<RectTransform>();
     if (holder) aimTransform = holder->transform();
-    if (Registry::Find("MobileRuntimeParticleController")) gameObject()->AddComponent("MobileRuntimeParticleController");
+    gameObject()->AddComponent<MobileRuntimeParticleController>();
 }
 
 void CameraController::FindCameras() {
     if (!virtualCamera) virtualCamera = ChildCamera(transform(), "Virtual Camera");
     if (!hudCamera) hudCamera = ChildCamera(transform(), "HUD Camera");
     if (!standardhud) {
-        auto huds = peers::InChildren(gameObject(), "HudController");
-        if (!huds.empty()) standardhud = huds.front()->gameObject();
+        if (auto* hud = GetComponentInChildren<HudController>(true)) standardhud = hud->gameObject();
     }
 }
 
 float CameraController::MouseSensitivity() const {
-    if (auto* live = FieldOf<float>(opm.get(), "mouseSensitivity")) return *live;
+    if (opm) return opm->mouseSensitivity;
     // Until the pause manager is in the level, its source is read directly.
     return Prefs::GetFloat("MoSe", kDefaultSensitivity);
 }

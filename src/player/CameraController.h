@@ -18,6 +18,7 @@ namespace game {
 
 class NewMovement;
 class AssistController;
+class OptionsManager;
 class CameraFrustumTargeter;
 
 class CameraController : public engine::Behaviour {
@@ -43,7 +44,7 @@ public:
     engine::Ref<engine::Camera> cam, virtualCamera, hudCamera;
     engine::Ref<engine::GameObject> standardhud;
     engine::Ref<AssistController> asscon;
-    engine::Ref<engine::Component> opm;  // the pause manager, source of the look sensitivity
+    engine::Ref<OptionsManager> opm;  // the pause manager, source of the look sensitivity
     engine::Ref<CameraFrustumTargeter> cft;  // auto-aim, added when no aim transform is set
 
     // Running state.

@@ -4,7 +4,8 @@
 #include "engine/scene/World.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "world/Peers.h"
+#include "combat/Breakable.h"
+#include "combat/PhysicalShockwave.h"
 #include "player/NewMovement.h"
 #include "world/Names.h"
 
@@ -71,8 +72,9 @@ void GroundCheck::FireShockwave() {
     }
     engine::GameObject* wave =
         engine::Instantiate(shockwave.get(), transform()->position(), engine::Quaternion::identity());
-    for (engine::Component* c : peers::InChildren(wave, "PhysicalShockwave"))
-        if (float* force = peers::Field<float>(c, "force")) *force *= nmov->slamForce * kShockwaveScale;
+    if (wave)
+        for (PhysicalShockwave* ring : wave->GetComponentsInChildren<PhysicalShockwave>(true))
+            ring->force *= nmov->slamForce * kShockwaveScale;
     nmov->SpendStamina(NewMovement::kShockwaveCost);
     nmov->CameraShake(0.75f);
 }
@@ -85,10 +87,9 @@ void GroundCheck::OnTriggerEnter(engine::Collider& other) {
         SlamIntoEnemy(other);
     } else if (layer::IsEnvironment(l)) {
         FindPlayer();
-        engine::Component* breakable = peers::On(other.gameObject(), "Breakable");
-        bool* weak = peers::Field<bool>(breakable, "weak");
+        Breakable* breakable = other.gameObject()->GetComponent<Breakable>();
         // A weak floor breaks under the slam, which goes on through it.
-        if (weak && *weak) peers::Call(breakable, "Break");
+        if (breakable && breakable->weak) breakable->Break();
         else heavyFall = false;
         superJumpChance = kSuperJumpWindow;
     }

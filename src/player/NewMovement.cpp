@@ -11,7 +11,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
-#include "world/Peers.h"
+#include "combat/Breakable.h"
+#include "combat/FistControl.h"
+#include "player/AssistController.h"
+#include "player/CameraController.h"
 #include "player/GroundCheck.h"
 #include "player/PlayerAnimations.h"
 #include "player/WallCheck.h"
@@ -49,9 +52,9 @@ constexpr float kClingRate = 4;           // clingFade per second
 constexpr int kMaxWallJumps = 3;
 constexpr float kLaunchForceCap = 1000000;
 
-engine::Transform* AimTransform(engine::Component* cam) {
+engine::Transform* AimTransform(CameraController* cam) {
     if (!cam) return nullptr;
-    if (engine::Transform* t = peers::TransformField(cam, "transform")) return t;
+    if (engine::Transform* t = cam->aimTransform.get()) return t;
     return cam->transform();
 }
 
@@ -61,7 +64,7 @@ float NewMovement::dt() const { return engine::Time::deltaTime; }
 
 void NewMovement::Start() {
     inman = engine::FindObjectOfType<InputManager>();
-    asscon = peers::InScene("AssistController");
+    asscon = engine::FindObjectOfType<AssistController>();
     rb = GetComponent<engine::Rigidbody>();
     playerCollider = GetComponent<engine::CapsuleCollider>();
     aud = GetComponent<engine::AudioSource>();
@@ -70,8 +73,7 @@ void NewMovement::Start() {
     wc = GetComponentInChildren<WallCheck>();
     if (wc) aud3 = wc->GetComponent<engine::AudioSource>();
     pa = GetComponentInChildren<PlayerAnimations>();
-    auto cams = peers::InChildren(gameObject(), "CameraController");
-    cc = cams.empty() ? nullptr : cams.front();
+    cc = GetComponentInChildren<CameraController>(true);
     if (screenHud) hudOriginalPos = screenHud->transform()->localPosition();
     if (hudCam) camOriginalPos = hudCam->transform()->localPosition();
     if (rb) defaultRBConstraints = rb->constraints();
@@ -126,12 +128,13 @@ void NewMovement::UpdateInput(float& side, float& forward) {
         else if (NewInput::GetKey(key("S"))) forward = -1;
         if (NewInput::GetKey(key("A"))) side = -1;
         else if (NewInput::GetKey(key("D"))) side = 1;
-        if (float* h = peers::Field<float>(cc, "movementHor")) *h = side;
-        if (float* v = peers::Field<float>(cc, "movementVer")) *v = forward;
+        if (cc) {
+            cc->movementHor = side;
+            cc->movementVer = forward;
+        }
         movementDirection = (transform()->right() * side + transform()->forward() * forward).normalized();
         if (!fists) FindFists();
-        else if (auto* b = dynamic_cast<engine::Behaviour*>(fists.get()); b && !b->enabled())
-            peers::Call(fists, "YesFist");
+        else if (!fists->enabled()) fists->YesFist();
     } else {
         Vector3 v = rb->velocity();
         rb->SetVelocity({0, v.y, 0});
@@ -139,13 +142,12 @@ void NewMovement::UpdateInput(float& side, float& forward) {
         if (currentSlideParticle) engine::Destroy(currentSlideParticle);
         else if (slideScrape) engine::Destroy(slideScrape);
         if (!fists) FindFists();
-        else peers::Call(fists, "NoFist");
+        else fists->NoFist();
     }
 }
 
 void NewMovement::FindFists() {
-    auto found = peers::InChildren(gameObject(), "FistControl");
-    fists = found.empty() ? nullptr : found.front();
+    fists = GetComponentInChildren<FistControl>(true);
 }
 
 // Steps 4 to 7: fall timing, wind, terminal speed and landing.
@@ -247,12 +249,10 @@ void NewMovement::UpdateSlam() {
         if (engine::Physics::Raycast(gc->transform()->position() + transform()->up(), Vector3::down(), hit, 5,
                                      lmask) &&
             hit.collider) {
-            engine::Component* breakable = peers::On(hit.collider->gameObject(), "Breakable");
-            bool* weak = peers::Field<bool>(breakable, "weak");
-            bool* precisionOnly = peers::Field<bool>(breakable, "precisionOnly");
-            if (weak && *weak && !(precisionOnly && *precisionOnly)) {
+            Breakable* breakable = hit.collider->gameObject()->GetComponent<Breakable>();
+            if (breakable && breakable->weak && !breakable->precisionOnly) {
                 Spawn(impactDust, hit.point, engine::Quaternion::identity());
-                peers::Call(breakable, "Break");
+                breakable->Break();
             }
         }
     }
@@ -309,12 +309,11 @@ void NewMovement::UpdateSlide() {
         slideLength += dt();
         standing = false;
         // The camera sinks to the slide height.
-        Vector3* defaultPos = peers::Field<Vector3>(cc, "defaultPos");
-        Vector3* originalPos = peers::Field<Vector3>(cc, "originalPos");
-        if (defaultPos && originalPos) {
-            Vector3 target = *originalPos - Vector3{0, kSlideDrop, 0};
-            if (!(*defaultPos == target))
-                *defaultPos = Vector3::MoveTowards(*defaultPos, target, dt() * (defaultPos->y - target.y + 0.5f) * 20);
+        if (CameraController* cam = cc.get()) {
+            Vector3 target = cam->originalPos - Vector3{0, kSlideDrop, 0};
+            if (!(cam->defaultPos == target))
+                cam->defaultPos =
+                    Vector3::MoveTowards(cam->defaultPos, target, dt() * (cam->defaultPos.y - target.y + 0.5f) * 20);
         }
         Vector3 p = transform()->position();
         if (currentSlideParticle) currentSlideParticle->transform()->SetPosition(p + dodgeDirection * 10);
@@ -358,9 +357,7 @@ void NewMovement::StandUp() {
         } else {
             // In the air the capsule grows downward, so the head stays where it was.
             transform()->SetPosition(p - Vector3{0, kStandUpShift, 0});
-            Vector3* defaultPos = peers::Field<Vector3>(cc, "defaultPos");
-            Vector3* originalPos = peers::Field<Vector3>(cc, "originalPos");
-            if (defaultPos && originalPos) *defaultPos = *originalPos;
+            if (cc) cc->defaultPos = cc->originalPos;
             standing = true;
         }
         if (crouching) {
@@ -369,15 +366,14 @@ void NewMovement::StandUp() {
         }
         return;
     }
-    Vector3* defaultPos = peers::Field<Vector3>(cc, "defaultPos");
-    Vector3* originalPos = peers::Field<Vector3>(cc, "originalPos");
-    if (!defaultPos || !originalPos) {
+    CameraController* cam = cc.get();
+    if (!cam) {
         standing = true;
         return;
     }
-    if (!(*defaultPos == *originalPos))
-        *defaultPos = Vector3::MoveTowards(*defaultPos, *originalPos,
-                                           (originalPos->y - defaultPos->y + 0.5f) * dt() * 10);
+    if (!(cam->defaultPos == cam->originalPos))
+        cam->defaultPos = Vector3::MoveTowards(cam->defaultPos, cam->originalPos,
+                                               (cam->originalPos.y - cam->defaultPos.y + 0.5f) * dt() * 10);
     else
         standing = true;
 }
@@ -604,7 +600,7 @@ void NewMovement::StopSlide() {
     if (currentSlideParticle) engine::Destroy(currentSlideParticle);
     else if (slideScrape) engine::Destroy(slideScrape);
     Spawn(slideStopSound, transform()->position(), engine::Quaternion::identity());
-    peers::Call(cc, "ResetToDefaultPos");
+    if (cc) cc->ResetToDefaultPos();
     sliding = false;
     slideEnding = true;
     longestSlide = engine::Mathf::Max(longestSlide, slideLength);
@@ -633,9 +629,7 @@ void NewMovement::Launch(Vector3 position, float strength, float maxDistance) {
 // Helpers
 
 bool NewMovement::InfiniteStamina() const {
-    bool* major = peers::Field<bool>(asscon, "majorEnabled");
-    bool* infinite = peers::Field<bool>(asscon, "infiniteStamina");
-    return major && infinite && *major && *infinite;
+    return asscon && asscon->majorEnabled && asscon->infiniteStamina;
 }
 
 void NewMovement::SpendStamina(float amount) {
@@ -649,13 +643,14 @@ void NewMovement::CancelSlam() {
     if (currentFallParticle) engine::Destroy(currentFallParticle);
 }
 
-void NewMovement::CameraShake(float amount) { peers::Call(cc, "CameraShake", amount); }
+void NewMovement::CameraShake(float amount) {
+    if (cc) cc->CameraShake(amount);
+}
 
 void NewMovement::SetCameraDodgeDirection(Vector3 dir) {
-    int* camDir = peers::Field<int>(cc, "dodgeDirection");
-    if (!camDir) return;
+    if (!cc) return;
     Vector3 fwd = transform()->forward();
-    *camDir = dir == fwd ? 0 : (dir == -fwd ? 1 : 2);
+    cc->dodgeDirection = dir == fwd ? 0 : (dir == -fwd ? 1 : 2);
 }
 
 engine::GameObject* NewMovement::Spawn(engine::GameObject* tmpl, Vector3 position, engine::Quaternion rotation) {

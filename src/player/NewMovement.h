@@ -25,6 +25,9 @@ class Image;
 class Text;
 }  // namespace engine
 namespace game {
+class AssistController;
+class CameraController;
+class FistControl;
 class StyleHUD;
 class GunControl;
 }  // namespace game
@@ -62,9 +65,9 @@ public:
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::CapsuleCollider> playerCollider;
     engine::Ref<engine::Animator> anim;
-    engine::Ref<engine::Component> cc;       // the first-person camera
-    engine::Ref<engine::Component> asscon;   // assist settings on the room manager
-    engine::Ref<engine::Component> fists;    // the arm, looked up in children
+    engine::Ref<CameraController> cc;       // the first-person camera
+    engine::Ref<AssistController> asscon;   // assist settings on the room manager
+    engine::Ref<FistControl> fists;    // the arm, looked up in children
     engine::Ref<engine::AudioSource> aud;    // jump and dash sounds
     engine::Ref<engine::AudioSource> aud2;   // landing and third-wall-jump sounds (ground check)
     engine::Ref<engine::AudioSource> aud3;   // falling wind (wall check)

@@ -13,7 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "world/Peers.h"
+#include "combat/FistControl.h"
+#include "player/CameraController.h"
 #include "player/AssistController.h"
 #include "player/NewMovement.h"
 #include "progress/StatsManager.h"
@@ -158,12 +159,12 @@ void NewMovement::Die(bool instablack) {
     }
     if (rb) rb->SetConstraints(RigidbodyConstraints::None);
     if (ccAud) ccAud->Play();
-    if (auto* camera = dynamic_cast<Behaviour*>(cc.get())) camera->SetEnabled(false);
+    if (cc) cc->SetEnabled(false);
     if (GunControl* guns = Guns()) guns->NoWeapon();
     dead = true;
     activated = false;
     if (!fists) FindFists();
-    peers::Call(fists, "NoFist");
+    if (fists) fists->NoFist();
 }
 
 void NewMovement::GetHealth(int health, bool silent) {
@@ -202,7 +203,7 @@ void NewMovement::Respawn() {
     if (rb) rb->SetConstraints(defaultRBConstraints);
     activated = true;
     if (blackScreen) blackScreen->gameObject()->SetActive(false);
-    if (auto* camera = dynamic_cast<Behaviour*>(cc.get())) camera->SetEnabled(true);
+    if (cc) cc->SetEnabled(true);
     if (StatsManager* stats = RoomStatistics()) stats->stylePoints = stats->stylePoints / 3 * 2;
     if (GunControl* guns = Guns()) guns->YesWeapon();
     if (screenHud) screenHud->SetActive(true);
@@ -211,7 +212,7 @@ void NewMovement::Respawn() {
     SetAlpha(youDiedText.get(), 0);
     SetAllPitch(1);
     if (!fists) FindFists();
-    peers::Call(fists, "YesFist");
+    if (fists) fists->YesFist();
     slowMode = false;
     if (auto* charges = GetComponentInChildren<WeaponCharges>(true)) charges->MaxCharges();
 }

@@ -3,7 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Schema.h"
-#include "world/Peers.h"
+#include "combat/FistControl.h"
+#include "engine/scene/World.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "progress/StatsManager.h"
@@ -44,7 +45,7 @@ void PlayerActivator::OnTriggerEnter(Collider& other) {
         GameObject* room = GameObject::FindWithTag(tag::RoomManager);
         if (auto* stats = room ? room->GetComponent<StatsManager>() : nullptr) stats->StartTimer();
     }
-    peers::Call(peers::InScene("FistControl"), "YesFist");
+    if (auto* arm = FindObjectOfType<FistControl>()) arm->YesFist();
 }
 
 // Switches on the next object; the rest follow one every delay seconds.

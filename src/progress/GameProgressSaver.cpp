@@ -2,7 +2,7 @@
 #include "progress/GameProgressSaver.h"
 #include <algorithm>
 #include <iterator>
-#include "world/Peers.h"
+#include "progress/ProgressChecker.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
@@ -26,7 +26,8 @@ void GameProgressSaver::ReportLoadFailure() {
     // Every level start asks; until save files exist each answer is a stand-in, which the
     // player cannot change: the log file keeps the line, the terminal does not.
     engine::Log::DeveloperWarning("Load Failed");
-    peers::Call(peers::On(engine::GameObject::FindWithTag(tag::OptionsManager), "ProgressChecker"), "SaveLoadError");
+    if (engine::GameObject* options = engine::GameObject::FindWithTag(tag::OptionsManager))
+        if (auto* checker = options->GetComponent<ProgressChecker>()) checker->SaveLoadError();
 }
 
 int GameProgressSaver::GetMoney() {

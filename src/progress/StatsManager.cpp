@@ -6,7 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "world/Peers.h"
+#include "world/CheckPoint.h"
+#include "world/MusicManager.h"
 #include "player/NewMovement.h"
 #include "player/PlayerPosInfo.h"
 #include "player/WallCheck.h"
@@ -57,14 +58,14 @@ void StatsManager::Update() {
 }
 
 void StatsManager::Restart() {
-    for (Component* music : peers::InChildren(gameObject(), "MusicManager")) peers::Call(music, "ArenaMusicEnd");
+    for (MusicManager* music : GetComponentsInChildren<MusicManager>(true)) music->ArenaMusicEnd();
     timer = true;
     if (!currentCheckPoint) {
         SceneManager& scenes = SceneManager::Get();
         scenes.LoadScene(scenes.activeSceneName(), LoadSceneMode::Single);
         return;
     }
-    peers::Call(currentCheckPoint, "OnRespawn");
+    currentCheckPoint->OnRespawn();
     ++restarts;
 }
 

@@ -9,6 +9,7 @@
 
 namespace game {
 
+class CheckPoint;
 class NewMovement;
 
 class StatsManager : public engine::Behaviour {
@@ -19,7 +20,7 @@ public:
     engine::Vector3 spawnPos;  // the player's position at level start
 
     // Running state; the bodies, the style meter, the player's damage and checkpoints feed it.
-    engine::Ref<engine::Component> currentCheckPoint;
+    engine::Ref<CheckPoint> currentCheckPoint;
     int kills = 0;
     int stylePoints = 0;
     int restarts = 0;

@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
-#include "world/Peers.h"
+#include "progress/StatsManager.h"
 #include "engine/ui/Text.h"
 #include "player/GroundCheck.h"
 #include "player/NewMovement.h"
@@ -73,7 +73,8 @@ void StyleCalculator::Start() {
     if (!shud) shud = GetComponent<StyleHUD>();
     if (!player) player = engine::GameObject::FindWithTag(tag::Player);
     if (!nmov && player) nmov = player->GetComponent<NewMovement>();
-    if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
+    if (!sman)
+        if (engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager)) sman = rm->GetComponent<StatsManager>();
     if (!gc)
         if (auto* holder = engine::GameObject::FindWithTag(tag::GunControl)) gc = holder->GetComponent<GunControl>();
     FindAirTimeText();

@@ -17,6 +17,7 @@ namespace game {
 class StyleHUD;
 class GunControl;
 class NewMovement;
+class StatsManager;
 
 class StyleCalculator : public engine::Behaviour {
 public:
@@ -26,7 +27,7 @@ public:
     engine::Ref<engine::Text> airTimeText;  // set per HUD
     engine::Vector3 airTimePos;
     float airTime = 1;  // 1 to 3
-    engine::Ref<engine::Component> sman;
+    engine::Ref<StatsManager> sman;
     engine::Ref<GunControl> gc;
     bool enemiesShot = false;  // a gun hit an enemy in this level
     float multikillTimer = 0;

@@ -7,7 +7,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "world/Peers.h"
+#include "weapons/WeaponHUD.h"
 #include "player/input/InputManager.h"
 #include "player/input/KeyCode.h"
 #include "player/input/NewInput.h"
@@ -407,7 +407,7 @@ void GunControl::FindMainIcon() {
     if (gunPanel.empty() || !gunPanel[0]) return;
     engine::Transform* t = gunPanel[0]->transform();
     if (t->childCount() == 0 || t->GetChild(0)->childCount() == 0) return;
-    whud = peers::On(t->GetChild(0)->GetChild(0)->gameObject(), "WeaponHUD");
+    whud = t->GetChild(0)->GetChild(0)->gameObject()->GetComponent<WeaponHUD>();
 }
 
 // The icon takes two arguments, which a call by name cannot carry; it answers once it is built.

@@ -17,6 +17,7 @@ namespace game {
 
 class InputManager;
 class StyleHUD;
+class WeaponHUD;
 
 using WeaponList = std::vector<engine::Ref<engine::GameObject>>;
 
@@ -44,7 +45,7 @@ public:
     int headshots = 0;
     engine::Ref<StyleHUD> shud;
     std::vector<engine::Ref<engine::GameObject>> gunPanel;
-    engine::Ref<engine::Component> whud;  // the main weapon icon
+    engine::Ref<WeaponHUD> whud;  // the main weapon icon
     float scrollCooldown = 0;
 
     void Start() override;

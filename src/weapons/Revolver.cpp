@@ -1,6 +1,6 @@
 // The revolver: charges, the charged shot's wind-up, firing beams and the on-gun displays.
 #include "weapons/Revolver.h"
-#include "world/Peers.h"
+#include "player/WeaponPos.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
@@ -76,9 +76,8 @@ void Revolver::Start() {
     if (!kickBackPos && transform()->parent() && transform()->parent()->childCount() > 0)
         kickBackPos = transform()->parent()->GetChild(0);
     if (!inman) inman = engine::FindObjectOfType<InputManager>();
-    auto poses = peers::InChildren(gameObject(), "WeaponPos");
-    auto* rest = poses.empty() ? nullptr : peers::Field<engine::Vector3>(poses.front(), "currentDefault");
-    restPosition_ = rest ? *rest : transform()->localPosition();
+    WeaponPos* rest = GetComponentInChildren<WeaponPos>(true);
+    restPosition_ = rest ? rest->currentDefault : transform()->localPosition();
 
     shootReady = pierceReady = gunReady = false;
     shootCharge = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "world/Peers.h"
+#include "combat/Breakable.h"
+#include "combat/Coin.h"
+#include "combat/Glass.h"
+#include "combat/Punch.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -40,17 +43,9 @@ constexpr int kQuickDrawPoints = 50;
 constexpr int kHeadShotComboPoints = 20;     // per head shot in the combo
 constexpr int kInterruptionPoints = 100;
 
-bool IsEnemyPart(const engine::GameObject* go) {
-    return go->CompareTag(tag::Enemy) || go->CompareTag(tag::Body) || go->CompareTag(tag::Limb) ||
-           go->CompareTag(tag::EndLimb) || go->CompareTag(tag::Head);
-}
+bool IsEnemyPart(const engine::GameObject* go) { return go->CompareTag(tag::Enemy) || tag::IsHitZone(go); }
 
 bool IsGlass(const engine::GameObject* go) { return go->CompareTag(tag::Glass) || go->CompareTag(tag::GlassFloor); }
-
-bool FlagOf(engine::Component* c, const char* name) {
-    bool* b = peers::Field<bool>(c, name);
-    return b && *b;
-}
 
 engine::GameObject* MainCamera() { return engine::GameObject::FindWithTag(tag::MainCamera); }
 }  // namespace
@@ -161,7 +156,7 @@ void RevolverBeam::PiercingShotOrder() {
         if (!bouncedOff_ || h.collider.get() != bouncedOff_.get()) hitList.emplace_back(h);
     if (!didntHit) {
         if (engine::GameObject* wall = hit.gameObject()) {
-            const bool breakableGeometry = layer::IsEnvironment(wall->layer()) && peers::On(wall, "Breakable");
+            const bool breakableGeometry = layer::IsEnvironment(wall->layer()) && wall->GetComponent<Breakable>();
             if (breakableGeometry || IsGlass(wall) || wall->CompareTag(tag::Armor)) hitList.emplace_back(hit);
         }
     }
@@ -239,8 +234,8 @@ RevolverBeam::Step RevolverBeam::WalkStep(float& delay) {
     }
 
     if (IsGlass(obj)) {
-        engine::Component* glass = peers::On(obj, "Glass");
-        if (glass && !FlagOf(glass, "broken")) peers::Call(glass, "Shatter");
+        Glass* glass = obj->GetComponent<Glass>();
+        if (glass && !glass->broken) glass->Shatter();
     } else {
         BreakBreakable(obj, beamType == BeamType::Railgun);
     }
@@ -327,24 +322,21 @@ void RevolverBeam::ExecuteHits(const engine::RaycastHit& target) {
     if (!struck) return;
     BreakBreakable(struck.get(), hitAmount > 1);
     if (beamType == BeamType::Revolver)
-        if (engine::Component* coin = peers::On(struck.get(), "Coin")) {
-            if (bool* inherited = peers::Field<bool>(coin, "quickDraw")) *inherited = quickDraw;
+        if (Coin* coin = struck->GetComponent<Coin>()) {
+            coin->quickDraw = quickDraw;
             HandToCoin(nullptr, target.point);
         }
 }
 
 void RevolverBeam::BreakBreakable(engine::GameObject* obj, bool canBreak) {
-    engine::Component* breakable = peers::On(obj, "Breakable");
-    if (!breakable || !(canBreak || FlagOf(breakable, "weak"))) return;
-    if (FlagOf(breakable, "interrupt")) {
+    Breakable* breakable = obj->GetComponent<Breakable>();
+    if (!breakable || !(canBreak || breakable->weak)) return;
+    if (breakable->interrupt) {
         if (StyleHUD* style = Style()) style->AddPoints(kInterruptionPoints, "<color=lime>INTERRUPTION</color>");
         if (engine::GameObject* cam = MainCamera())
-            for (engine::Component* arm : peers::InChildren(cam, "Punch")) {
-                peers::Call(arm, "ParryFlash");
-                break;
-            }
+            if (Punch* arm = cam->GetComponentInChildren<Punch>(true)) arm->ParryFlash();
     }
-    peers::Call(breakable, "Break");
+    breakable->Break();
 }
 
 engine::GameObject* RevolverBeam::Reflect(engine::Vector3 point, engine::Vector3 normal, bool active,

@@ -4,7 +4,16 @@
 #include <array>
 #include <cstdint>
 #include "engine/physics/Physics.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+
+namespace game::tag {
+
+bool IsHitZone(const engine::GameObject* go) {
+    return go->CompareTag(Body) || go->CompareTag(Limb) || go->CompareTag(Head) || go->CompareTag(EndLimb);
+}
+
+}  // namespace game::tag
 
 namespace game::layer {
 

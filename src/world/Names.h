@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
 // Tags carried by objects; level data assigns them, the code only finds and compares.
@@ -39,6 +43,9 @@ inline constexpr const char* Moving = "Moving";
 inline constexpr const char* Slippery = "Slippery";
 inline constexpr const char* GlassFloor = "GlassFloor";
 inline constexpr const char* Glass = "Glass";
+
+// The tags of the parts of an enemy that take hits by zone (body, limbs, head, end limbs).
+bool IsHitZone(const engine::GameObject* go);
 }  // namespace tag
 
 // Collision layers with fixed meanings. Only "Limb" and "Environment" are looked up by

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include "Husk.h"
-#include "StandIns.h"
+#include "Rooms.h"
+#include "weapons/Nail.h"
 
 using engine::Vector3;
-using standins::Read;
 
 namespace {
-std::vector<standins::TestNail*> StickNails(testing_support::TestWorld& w, Husk& h, int count) {
-    std::vector<standins::TestNail*> out;
+std::vector<game::Nail*> StickNails(testing_support::TestWorld& w, Husk& h, int count) {
+    std::vector<game::Nail*> out;
     for (int i = 0; i < count; ++i) {
-        auto* nail = w.MakeWith<standins::TestNail>("Nail");
+        auto* nail = w.MakeWith<game::Nail>("Nail");
         h.eid->nails.emplace_back(nail);
         out.push_back(nail);
     }
@@ -25,7 +25,7 @@ TEST(DamageHub, NailCapDropsTheOldestBeyondTen) {
     testing_support::TestWorld w;
     Husk h = MakeHusk(w, 100);
     auto nails = StickNails(w, h, 12);
-    engine::Ref<standins::TestNail> first(nails[0]), second(nails[1]), third(nails[2]);
+    engine::Ref<game::Nail> first(nails[0]), second(nails[1]), third(nails[2]);
     h.Hit(h.torso, "nail", 1);
     w.Step();
     EXPECT_EQ(h.eid->nails.size(), 10u);
@@ -42,11 +42,11 @@ TEST(DamageHub, RailcannonZapsTheNailsAndTheAfterShockDealsOnePerFifteen) {
     for (const Case& c : cases) {
         testing_support::TestWorld w;
         Husk h = MakeHusk(w, 100);
-        std::vector<engine::Ref<standins::TestNail>> nails;
+        std::vector<engine::Ref<game::Nail>> nails;
         for (auto* n : StickNails(w, h, c.nails)) nails.emplace_back(n);
         h.Hit(h.torso, "railcannon", 1);
         int zapped = 0;
-        for (auto& n : h.eid->nails) zapped += static_cast<standins::TestNail*>(n.get())->zaps;
+        for (auto& n : h.eid->nails) zapped += n->zaps;
         EXPECT_EQ(zapped, std::min(c.nails, 10)) << c.nails;
         // A second railcannon hit inside the second does not zap again.
         h.Hit(h.torso, "railcannon", 0);
@@ -88,39 +88,39 @@ TEST(DamageHub, AKillCountsOnceWhateverThePath) {
     };
     for (const Case& c : cases) {
         testing_support::TestWorld w;
-        engine::GameObject* rm = standins::MakeRoomManager();
-        engine::GameObject* room = standins::MakeRoom();
+        engine::GameObject* rm = rooms::MakeRoomManager();
+        engine::GameObject* room = rooms::MakeRoom();
         Husk h = MakeHusk(w, 10, room);
         c.kill(h);
         w.StepSeconds(1.5f);
         EXPECT_TRUE(h.zombie->limp) << c.name;
         EXPECT_TRUE(h.eid->dead) << c.name;
-        EXPECT_EQ(Read<int>(rm, "StatsManager", "kills"), 1) << c.name;
-        EXPECT_EQ(Read<int>(room, "ActivateNextWave", "deadEnemies"), 1) << c.name;
+        EXPECT_EQ(rooms::Kills(rm), 1) << c.name;
+        EXPECT_EQ(rooms::DeadEnemies(room), 1) << c.name;
     }
 }
 
 TEST(DamageHub, ACorpsePlacedInTheLevelIsNotCounted) {
     testing_support::TestWorld w;
-    engine::GameObject* rm = standins::MakeRoomManager();
-    engine::GameObject* room = standins::MakeRoom();
+    engine::GameObject* rm = rooms::MakeRoomManager();
+    engine::GameObject* room = rooms::MakeRoom();
     Husk h = MakeHusk(w, 0, room);
     h.zombie->limp = true;
     h.eid->InstaKill();
     h.Hit(h.head, "revolver", 5, 1);
-    EXPECT_EQ(Read<int>(rm, "StatsManager", "kills"), 0);
-    EXPECT_EQ(Read<int>(room, "ActivateNextWave", "deadEnemies"), 0);
+    EXPECT_EQ(rooms::Kills(rm), 0);
+    EXPECT_EQ(rooms::DeadEnemies(room), 0);
 }
 
 TEST(DamageHub, AFriendlyHuskCountsForItsWaveButNotAsAKill) {
     testing_support::TestWorld w;
-    engine::GameObject* rm = standins::MakeRoomManager();
-    engine::GameObject* room = standins::MakeRoom();
+    engine::GameObject* rm = rooms::MakeRoomManager();
+    engine::GameObject* room = rooms::MakeRoom();
     Husk h = MakeHusk(w, 1, room);
     h.zombie->friendly = true;
     h.Hit(h.torso, "revolver", 5);
-    EXPECT_EQ(Read<int>(rm, "StatsManager", "kills"), 0);
-    EXPECT_EQ(Read<int>(room, "ActivateNextWave", "deadEnemies"), 1);
+    EXPECT_EQ(rooms::Kills(rm), 0);
+    EXPECT_EQ(rooms::DeadEnemies(room), 1);
 }
 
 TEST(DamageHub, OnDeathListsSwitchOnlyAtTheFirstDeath) {
@@ -143,19 +143,19 @@ TEST(DamageHub, OnDeathListsSwitchOnlyAtTheFirstDeath) {
 
 TEST(DamageHub, InstaKillOnADeadEnemyOnlyLogs) {
     testing_support::TestWorld w;
-    engine::GameObject* rm = standins::MakeRoomManager();
+    engine::GameObject* rm = rooms::MakeRoomManager();
     Husk h = MakeHusk(w, 1);
     h.eid->dead = true;
     engine::LogCapture log;
     h.eid->InstaKill();
     EXPECT_TRUE(log.Contains("Instakill Phase 2"));
     EXPECT_FALSE(h.zombie->limp);
-    EXPECT_EQ(Read<int>(rm, "StatsManager", "kills"), 0);
+    EXPECT_EQ(rooms::Kills(rm), 0);
 }
 
 TEST(DamageHub, SplatterOnADeadHuskStillScattersTheLimbsAndBleeds) {
     testing_support::TestWorld w;
-    engine::GameObject* room = standins::MakeRoom();
+    engine::GameObject* room = rooms::MakeRoom();
     Husk h = MakeHusk(w, 1, room);
     engine::GameObject* blood = w.Make("Splatter Blood");
     h.eid->splatterBlood = blood;

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 #include "Arena.h"
 #include "Husk.h"
-#include "StandIns.h"
+#include "Rooms.h"
+#include "combat/Punch.h"
 #include "enemies/GroundCheckEnemy.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Joints.h"
@@ -95,7 +96,7 @@ TEST(ZoneDamage, ParryWindowsForPointBlankBlastsAndPunches) {
         engine::GameObject* player = w.Make("Player");
         player->SetTag("Player");
         player->AddComponent<engine::Rigidbody>()->SetVelocity(engine::Vector3(c.playerSpeed, 0, 0));
-        engine::Component* arm = standins::Add<standins::Punch>(w.Make("Arm"), "Punch");
+        auto* arm = w.MakeWith<game::Punch>("Arm");
         Husk h = MakeHusk(w, c.health, nullptr, false);
         engine::GameObject* belly = HuskPart(h.torso, "Belly", "Body");
         w.Step();
@@ -103,7 +104,7 @@ TEST(ZoneDamage, ParryWindowsForPointBlankBlastsAndPunches) {
         std::string part = c.part;
         h.Hit(part == "Belly" ? belly : part == "Head" ? h.head : h.torso, c.hitter, c.multiplier);
         EXPECT_FLOAT_EQ(c.health - h.zombie->health, c.dealt) << c.name;
-        EXPECT_EQ(*engine::FieldOf<int>(arm, "parries"), c.parries) << c.name;
+        EXPECT_EQ(arm->parries, c.parries) << c.name;
         if (std::string(c.hitter) == "punch" && c.attacking) {
             EXPECT_FALSE(h.zombie->attacking) << c.name;
         }
@@ -161,7 +162,7 @@ TEST(ZoneDamage, AKillingHitSeversTheHitPart) {
     for (const Case& c : cases) {
         testing_support::TestWorld w;
         Arena arena(w);
-        engine::GameObject* room = standins::MakeRoom();
+        engine::GameObject* room = rooms::MakeRoom();
         engine::GameObject* husk = arena.Spawn("enemies/Zombie", Vector3(0, 0, 0));
         ASSERT_NE(husk, nullptr);
         husk->transform()->SetParent(room->transform(), true);

@@ -1,5 +1,6 @@
-// A player body built in code the way the player template builds it: capsule, rigid body,
-// feet and body triggers, the action table, and a floor on the geometry layer.
+// A player body as the player template builds it, with the template's movement tunables:
+// capsule, rigid body, feet and body triggers, the action table, and a floor on the
+// geometry layer. Tests override the tunables they examine.
 #pragma once
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
@@ -53,13 +54,7 @@ struct PlayerRig {
         bodyCapsule->SetTrigger(true);
         wc = body->AddComponent<game::WallCheck>();
 
-        nm = root->AddComponent<game::NewMovement>();
-        nm->walkSpeed = 300;
-        nm->jumpPower = 0.15f;
-        nm->airAcceleration = 50;
-        nm->wallJumpPower = 0.25f;
-        nm->lmask = game::layer::EnvironmentMask;
-        nm->gc = gc;
+        nm = testing_support::AddTemplateMovement(made);
         nm->activated = true;
     }
 

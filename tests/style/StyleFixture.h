@@ -1,31 +1,22 @@
 // The style HUD object as a level has it: tagged "StyleHUD", a hidden panel as its first
 // child, the meter and the calculator side by side, and the statistics manager on the
-// "RoomManager" object to receive the style total (a stand-in until the real one exists).
+// "RoomManager" object to receive the style total.
 #pragma once
 #include <gtest/gtest.h>
-#include "world/Peers.h"
-#include "engine/scene/Schema.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "progress/StatsManager.h"
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "support/TestWorld.h"
 #include "weapons/GunControl.h"
-#include "weapons/StandIn.h"
 
 namespace style_test {
 
-// Stands in for the level statistics until they are built.
-class StatsStandIn : public engine::Behaviour {
-public:
-    int stylePoints = 0;
-    static void Describe(engine::Schema<StatsStandIn>& s) { s.field("stylePoints", &StatsStandIn::stylePoints); }
-};
-
 struct StyleFixture : ::testing::Test {
     testing_support::TestWorld world;
-    engine::Component* stats = nullptr;
+    game::StatsManager* stats = nullptr;
     game::StyleHUD* hud = nullptr;
     game::StyleCalculator* calc = nullptr;
     engine::GameObject* panel = nullptr;
@@ -35,7 +26,7 @@ struct StyleFixture : ::testing::Test {
     void SetUp() override {
         engine::GameObject* room = world.Make("Room Manager");
         room->SetTag("RoomManager");
-        stats = weapons_test::AddByName<StatsStandIn>(room, "StatsManager");
+        stats = room->AddComponent<game::StatsManager>();
         engine::GameObject* go = world.Make("Style HUD");
         go->SetTag("StyleHUD");
         panel = world.Make("Panel");
@@ -53,7 +44,7 @@ struct StyleFixture : ::testing::Test {
         world.Step();
     }
 
-    int StyleTotal() { return *game::peers::Field<int>(stats, "stylePoints"); }
+    int StyleTotal() { return stats->stylePoints; }
 
     // Runs a combo up to the given rank with the meter at the given value.
     void AtRank(int rank, float meter) {

@@ -5,7 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "view/PlayerFixture.h"
-#include "weapons/StandIn.h"
+#include "progress/hud/HudController.h"
 
 using namespace engine;
 using namespace game;
@@ -15,9 +15,6 @@ using view_test::PlayerFixture;
 namespace {
 
 constexpr float kFrame = TestWorld::kFrame;
-
-// Stands in for the HUD root until the HUD is built.
-class HudStandIn : public Behaviour {};
 
 struct CameraTest : ::testing::Test {
     TestWorld world;
@@ -293,7 +290,7 @@ TEST_F(CameraTest, PixelationPicksRenderTargetsByAspectAndColourPrecisionReaches
 }
 
 TEST_F(CameraTest, TheHudIsNarrowedOnNarrowScreens) {
-    Component* hud = weapons_test::AddByName<HudStandIn>(view_test::Child(world, p.camObj, "HUD"), "HudController");
+    Component* hud = view_test::Child(world, p.camObj, "HUD")->AddComponent<HudController>();
     Prefs::SetInt("Pix", 0);
     const std::pair<int, float> widths[] = {{124, 0.5f}, {125, 0.75f}, {145, 0.825f}, {160, 0.9f},
                                             {169, 0.9f}, {170, 1},     {240, 1}};

@@ -1,5 +1,5 @@
-// A player as a level has it, built in code: the body standing on a floor with its feet
-// trigger, the camera below it (with the HUD and presenter cameras), the HUD overlays the
+// A player as a level has it, the body and its movement tunables taken from the player
+// template: the body standing on a floor with its feet trigger, the camera below it (with the HUD and presenter cameras), the HUD overlays the
 // health side flashes, one audio mixer, and the level's manager object with its assists and
 // statistics. Nothing runs until the test steps the world.
 #pragma once
@@ -130,13 +130,7 @@ struct PlayerFixture {
         youDied = text->AddComponent<engine::Text>();
         youDied->color = {1, 1, 1, 0};
 
-        nm = root->AddComponent<game::NewMovement>();
-        nm->walkSpeed = 300;
-        nm->jumpPower = 0.15f;
-        nm->airAcceleration = 50;
-        nm->wallJumpPower = 0.25f;
-        nm->lmask = game::layer::EnvironmentMask;
-        nm->gc = gc;
+        nm = testing_support::AddTemplateMovement(made);
         nm->screenHud = screenHud;
         nm->hurtScreen = hurtScreen;
         nm->blackScreen = blackScreen;

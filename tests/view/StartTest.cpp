@@ -2,11 +2,11 @@
 // the player's momentum across a scene load.
 #include <gtest/gtest.h>
 
+#include "combat/FistControl.h"
 #include "player/PlayerActivator.h"
 #include "player/PlayerPosInfo.h"
 #include "view/PlayerFixture.h"
 #include "weapons/GunControl.h"
-#include "weapons/StandIn.h"
 
 using namespace engine;
 using namespace game;
@@ -16,14 +16,6 @@ using view_test::PlayerFixture;
 
 namespace {
 
-// Stands in for the arm until it is built.
-class FistStandIn : public Behaviour {
-public:
-    int shown = 0;
-    void YesFist() { ++shown; }
-    static void Describe(Schema<FistStandIn>& s) { s.field("shown", &FistStandIn::shown).op("YesFist", &FistStandIn::YesFist); }
-};
-
 std::shared_ptr<AudioClip> Silence(float seconds) {
     return AudioClip::Create("silence", 1, 8000, std::vector<float>(static_cast<size_t>(8000 * seconds), 0.0f));
 }
@@ -32,7 +24,7 @@ struct ActivatorTest : ::testing::Test {
     TestWorld world;
     PlayerFixture p{world};
     GunControl* guns = nullptr;
-    Component* fist = nullptr;
+    FistControl* fist = nullptr;
     PlayerActivator* activator = nullptr;
     AudioSource* sound = nullptr;
     std::vector<GameObject*> objects;
@@ -40,7 +32,8 @@ struct ActivatorTest : ::testing::Test {
 
     void SetUp() override {
         guns = Child(world, p.camObj, "Guns")->AddComponent<GunControl>();
-        fist = weapons_test::AddByName<FistStandIn>(Child(world, p.camObj, "Arm"), "FistControl");
+        fist = Child(world, p.camObj, "Arm")->AddComponent<FistControl>();
+        fist->NoFist();
         GameObject* volume = world.Make("Start Trigger", {0, 0, 20});
         activator = volume->AddComponent<PlayerActivator>();
         sound = volume->AddComponent<AudioSource>();
@@ -76,12 +69,12 @@ TEST_F(ActivatorTest, FirstEntryBringsThePlayerToLifeAndStartsTheClock) {
     EXPECT_FLOAT_EQ(p.cc->cameraShaking, 1);
     EXPECT_TRUE(sound->isPlaying());
     EXPECT_TRUE(p.stats->timer);
-    EXPECT_EQ(*FieldOf<int>(fist, "shown"), 1);
+    EXPECT_TRUE(fist->fistShown);
 
     p.cc->StopShake();
     activator->OnTriggerEnter(*body);
     EXPECT_EQ(p.cc->cameraShaking, 0) << "a second entry does nothing";
-    EXPECT_EQ(*FieldOf<int>(fist, "shown"), 1);
+    EXPECT_TRUE(fist->fistShown);
 }
 
 TEST_F(ActivatorTest, SwitchesItsObjectsOnOneByOneSkippingTheWeaponsOfAnUnarmedLevel) {
@@ -112,7 +105,7 @@ TEST_F(ActivatorTest, ASecondActivatorFindsThePlayerAliveAndStillHandsOutTheRest
     EXPECT_TRUE(p.stats->timer);
     EXPECT_TRUE(guns->activated);
     EXPECT_TRUE(weapon->activeSelf());
-    EXPECT_EQ(*FieldOf<int>(fist, "shown"), 1);
+    EXPECT_TRUE(fist->fistShown);
     world.StepSeconds(2.1f);
     EXPECT_EQ(Shown(), 5) << "an armed level shows every entry";
 }

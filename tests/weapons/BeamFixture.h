@@ -1,15 +1,12 @@
 // Small shooting ranges for the beam: husks built from boxes on the enemy hit layer, walls,
 // glass and breakables, a camera tagged "MainCamera" carrying the style meter, and the
-// weapon slots. The camera records what the shots ask of it; parts of the game that do not
-// exist yet (glass, breakables) are stand-ins reached by their names, replaced by the real
-// classes once built.
+// weapon slots. The camera records what the shots ask of it.
 #pragma once
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
-#include "world/Peers.h"
 #include "enemies/Zombie.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -21,35 +18,9 @@
 #include "support/TestWorld.h"
 #include "weapons/GunControl.h"
 #include "weapons/RevolverBeam.h"
-#include "weapons/StandIn.h"
 #include "world/Names.h"
 
 namespace weapons_test {
-
-class GlassStandIn : public engine::Behaviour {
-public:
-    bool broken = false;
-    int shattered = 0;
-    void Shatter() {
-        broken = true;
-        ++shattered;
-    }
-    static void Describe(engine::Schema<GlassStandIn>& s) {
-        s.field("broken", &GlassStandIn::broken).op("Shatter", &GlassStandIn::Shatter);
-    }
-};
-
-class BreakableStandIn : public engine::Behaviour {
-public:
-    bool weak = false, interrupt = false, broken = false;
-    void Break() { broken = true; }
-    static void Describe(engine::Schema<BreakableStandIn>& s) {
-        s.field("weak", &BreakableStandIn::weak)
-            .field("interrupt", &BreakableStandIn::interrupt)
-            .field("broken", &BreakableStandIn::broken)
-            .op("Break", &BreakableStandIn::Break);
-    }
-};
 
 struct Husk {
     engine::GameObject* root = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "combat/Breakable.h"
+#include "combat/Glass.h"
 #include "weapons/BeamFixture.h"
 
 namespace {
@@ -42,7 +44,7 @@ TEST_F(BeamFixture, APiercingShotSpendsItsHitsOneStepApartAndGlassBehindStillSha
     std::vector<Husk> row;
     for (int i = 0; i < 4; ++i) row.push_back(MakeHusk({0, 0, 3.0f + 3 * i}));
     engine::GameObject* pane = Box("Pane", {0, 0, 16}, {4, 4, 0.2f}, kLimb, game::tag::Glass)->gameObject();
-    engine::Component* glass = weapons_test::AddByName<weapons_test::GlassStandIn>(pane, "Glass");
+    auto* glass = pane->AddComponent<game::Glass>();
     Box("Wall", {0, 0, 20}, {10, 10, 1}, kEnv, "Wall");
     Beam({0, 0, 0}, 3, 1);
 
@@ -62,7 +64,7 @@ TEST_F(BeamFixture, APiercingShotSpendsItsHitsOneStepApartAndGlassBehindStillSha
     }
     world.StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(row[3].health(), 100);  // the hit budget of 3 is spent
-    EXPECT_TRUE(*game::peers::Field<bool>(glass, "broken"));
+    EXPECT_TRUE(glass->broken);
 }
 
 TEST_F(BeamFixture, AnEnemyBelowItsLimitIsHitAgainAtTheNextStep) {
@@ -137,11 +139,11 @@ TEST_F(BeamFixture, ARailBreaksEveryBreakableInItsWalkAndARevolverOnlyWeakOnes) 
         BeamFixture range;
         range.SetUp();
         engine::GameObject* crate = range.Box("Crate", {0, 0, 4}, {1, 1, 1}, kLimb, game::tag::Breakable)->gameObject();
-        engine::Component* breakable = weapons_test::AddByName<weapons_test::BreakableStandIn>(crate, "Breakable");
-        *game::peers::Field<bool>(breakable, "weak") = r.weak;
+        auto* breakable = crate->AddComponent<game::Breakable>();
+        breakable->weak = r.weak;
         range.Beam({0, 0, 0}, 3, 1, r.type);
         range.world.Step();
-        EXPECT_EQ(*game::peers::Field<bool>(breakable, "broken"), r.broken)
+        EXPECT_EQ(breakable->broken, r.broken)
             << static_cast<int>(r.type) << " weak " << r.weak;
     }
 }

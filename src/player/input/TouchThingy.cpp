@@ -1,7 +1,7 @@
 #include "player/input/TouchThingy.h"
 #include "engine/core/Log.h"
 #include "engine/input/Devices.h"
-#include "world/Peers.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -39,9 +39,8 @@ void TouchThingy::PointerUp(int pointerId) {
 void TouchThingy::Update() {
     const engine::Touch* touch = FindTouch(TouchId);
     if (debug)
-        if (auto* text = peers::Field<std::string>(debug, "text"))
-            *text = std::string(touch ? "OK" : "NULL") + "|P:" + (Pressed ? "True" : "False") +
-                    " TID:" + std::to_string(TouchId);
+        debug->text = std::string(touch ? "OK" : "NULL") + "|P:" + (Pressed ? "True" : "False") +
+                      " TID:" + std::to_string(TouchId);
     if (!Pressed) {
         TouchDist = engine::Vector2::zero();
         return;

@@ -8,6 +8,10 @@
 #include "engine/scene/Schema.h"
 #include "engine/ui/EventSystem.h"
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 class TouchThingy : public engine::Behaviour, public engine::PointerDownHandler, public engine::PointerUpHandler {
@@ -18,7 +22,7 @@ public:
     int TouchId = 0;
     bool Pressed = false;
     bool NoDelta = false;
-    engine::Ref<engine::Component> debug;  // a text whose "text" shows diagnostics
+    engine::Ref<engine::Text> debug;  // shows diagnostics
 
     void Update() override;
     void OnPointerDown(engine::PointerEventData& e) override { PointerDown(e.pointerId, e.position); }

@@ -6,7 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "world/Peers.h"
+#include "engine/scene/World.h"
+#include "progress/DiscordController.h"
+#include "progress/StatsManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -44,7 +46,8 @@ float StyleHUD::DrainSpeedOf(int rank) {
 void StyleHUD::Start() {
     if (!styleHud && transform()->childCount() > 0) styleHud = transform()->GetChild(0)->gameObject();
     FindWidgets();
-    if (!sman) sman = peers::On(engine::GameObject::FindWithTag(tag::RoomManager), "StatsManager");
+    if (!sman)
+        if (engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager)) sman = rm->GetComponent<StatsManager>();
     FitPanel();
     ComboOver();
 }
@@ -99,7 +102,7 @@ void StyleHUD::AddPoints(int points, const std::string& pointName) {
     float gained = static_cast<float>(points);
     if (points >= 1 && freshWeapon) gained *= kFreshWeaponBonus;
     currentMeter += gained;
-    if (auto* total = peers::Field<int>(sman.get(), "stylePoints")) *total += engine::Mathf::RoundToInt(gained);
+    if (sman) sman->stylePoints += engine::Mathf::RoundToInt(gained);
     rankScale = kPulseOnPoints;
     if (!pointName.empty()) styleNames.push_back(pointName);
 }
@@ -157,7 +160,7 @@ void StyleHUD::FollowRank() {
 }
 
 void StyleHUD::ReportRank() {
-    peers::Call(peers::InScene("DiscordController"), "UpdateRank", currentRank);
+    if (auto* presence = engine::FindObjectOfType<DiscordController>()) presence->UpdateRank(currentRank);
 }
 
 void StyleHUD::ShowFeed(const std::string& text) {

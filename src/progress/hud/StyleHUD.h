@@ -19,6 +19,8 @@ class AudioSource;
 
 namespace game {
 
+class StatsManager;
+
 class StyleHUD : public engine::Behaviour {
 public:
     static constexpr int kTopRank = 7;
@@ -44,7 +46,7 @@ public:
     float rankScale = 0;
     engine::Vector3 defaultPos;
     bool ascending = false;
-    engine::Ref<engine::Component> sman;  // the statistics on the "RoomManager" object
+    engine::Ref<StatsManager> sman;  // the statistics on the "RoomManager" object
     engine::Ref<engine::AudioSource> aud;
     bool freshWeapon = false;  // written by the weapon slots
 

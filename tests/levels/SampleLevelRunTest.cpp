@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include "enemies/EnemyIdentifier.h"
+#include "enemies/ZombieMelee.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
@@ -53,7 +54,7 @@ struct SampleLevelRun {
         for (float z : {6.0f, 9.0f, 12.0f}) {
             engine::GameObject* h = engine::Instantiate(husk, {0, 0, z}, engine::Quaternion::Euler(0, 180, 0));
             // They stand: without their attack brain they never walk at the player.
-            if (auto* brain = h->GetComponent("ZombieMelee")) static_cast<engine::Behaviour*>(brain)->SetEnabled(false);
+            if (auto* brain = h->GetComponent<game::ZombieMelee>()) brain->SetEnabled(false);
             row.push_back(h->GetComponent<game::EnemyIdentifier>());
         }
         pad = &engine::InputSystem::Get().ConnectGamepad();

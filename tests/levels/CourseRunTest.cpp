@@ -22,7 +22,7 @@ TEST(CourseRun, TheScriptedRunSlidesUnderTheCeilingClimbsTheShaftAndReachesTheGo
     ASSERT_NE(body, nullptr);
     engine::GameObject* goal = engine::GameObject::Find("Goal");
     ASSERT_NE(goal, nullptr);
-    ASSERT_TRUE(engine::InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/player/course_run.json"));
+    ASSERT_TRUE(engine::InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/levels/course_run.json"));
 
     // The ceiling's underside is 2 units up; only a sliding body fits beneath it.
     bool stoodUnderCeiling = false, slidUnderCeiling = false;

@@ -28,7 +28,7 @@ TEST(LevelRun, ThePlayerStartsAtTheTriggerDiesInThePitAndTheRestartKeyBringsTheL
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(body->activated) << "the level starts with the player inert";
     EXPECT_FALSE(view->activated);
-    ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/view/death_run.json"));
+    ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/levels/death_run.json"));
 
     int activatedAt = -1, diedAt = -1, reloadedAt = -1;
     for (int frame = 1; frame <= 400 && reloadedAt < 0; ++frame) {

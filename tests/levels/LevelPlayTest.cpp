@@ -50,7 +50,7 @@ TEST(LevelPlay, ShootingTheHusksEarnsStyleThenThePitKillsAndRRestarts) {
     // The game's own seed for runs that name none.
     testing_support::TestWorld world(1);
     ASSERT_NE(SceneManager::Get().LoadSceneNow(scene::Level0_1), nullptr);
-    ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/weapons/level_play.json"));
+    ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/levels/level_play.json"));
     Level level;
     level.Find();
     ASSERT_TRUE(level.body && level.hud && level.stats);

@@ -36,7 +36,7 @@ TEST(DesktopPlay, KeysMoveJumpAndDashAndTheMouseTurnsTheBodyAndTiltsTheCamera) {
     auto* view = player->GetComponentInChildren<CameraController>();
     ASSERT_NE(body, nullptr);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/player/desktop_play.json"));
+    ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/levels/desktop_play.json"));
 
     std::vector<Sample> at(1);  // at[f]: after frame f of the script
     for (int frame = 1; frame <= 330; ++frame) {

@@ -1,0 +1,17 @@
+// A flying shot: the enemy that throws one sets the kind it spares and, on hard, its speed.
+// The flight, homing and hits come with the projectiles' own part of the game.
+#pragma once
+#include "engine/scene/Behaviour.h"
+#include "enemies/EnemyType.h"
+
+namespace game {
+
+class Projectile : public engine::Behaviour {
+public:
+    EnemyType safeEnemyType = EnemyType::Zombie;  // the kind it never hurts
+    float speed = 0;
+
+    static void Describe(engine::Schema<Projectile>& s);
+};
+
+}  // namespace game

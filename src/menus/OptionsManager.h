@@ -1,0 +1,15 @@
+// The pause manager's live settings; the camera reads the look sensitivity from it.
+// Pausing and the options pages come with the menus' own part of the game.
+#pragma once
+#include "engine/scene/Behaviour.h"
+
+namespace game {
+
+class OptionsManager : public engine::Behaviour {
+public:
+    float mouseSensitivity = 0;
+
+    static void Describe(engine::Schema<OptionsManager>& s);
+};
+
+}  // namespace game
