@@ -44,10 +44,11 @@ bench: release
 # land in build/fuzz/findings/. Not part of `make test`.
 FUZZ_SECONDS ?= 120
 FUZZ_JOBS ?= 1
+FUZZ_RUNS ?=
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz --target fuzz_harnesses -j $(JOBS)
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) tools/fuzz.sh
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) tools/fuzz.sh
 
 clean:
 	@rm -rf build

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the fuzz harnesses built in build/fuzz (make fuzz builds them): each for
 # FUZZ_SECONDS (default 120), FUZZ_JOBS harnesses at a time (default 1), from seeds out of
-# data/, the tests and fuzz/seeds/. FUZZ_ONLY="png ogg" runs just those. Crashes, leaks,
+# data/, the tests and fuzz/seeds/. FUZZ_RUNS stops each earlier, after that many inputs;
+# FUZZ_ONLY="png ogg" runs just those. Crashes, leaks,
 # inputs slower than 1 s and sanitizer reports are findings, kept in build/fuzz/findings/;
 # the script fails when there is any. The corpus grows in build/fuzz/corpus/ between runs.
 set -euo pipefail
@@ -31,13 +32,15 @@ run_one() {
     mkdir -p "$corpus"
     seeds_for "$name" | sort -u | while read -r f; do [ -f "$f" ] && cp "$f" "$corpus/seed-$(basename "$f" | tr ' ' '_')"; done
     # Sounds are long; a prefix of each seed is as good a start and keeps inputs quick.
-    "$exe" "$corpus" -max_total_time="$secs" -timeout=1 -rss_limit_mb=2048 -max_len=16384 \
-        -artifact_prefix="$findings/$name-" -print_final_stats=1 >"$bin/logs/$name.log" 2>&1 || true
+    local start=$SECONDS
+    "$exe" "$corpus" -max_total_time="$secs" ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -timeout=1 -rss_limit_mb=2048 \
+        -max_len=16384 -artifact_prefix="$findings/$name-" -print_final_stats=1 >"$bin/logs/$name.log" 2>&1 || true
+    local took=$((SECONDS - start))
     local runs
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$bin/logs/$name.log" | grep -o '[0-9]*$' || echo 0)
     local found
     found=$(find "$findings" -name "$name-*" | wc -l)
-    printf '%-14s %10s inputs in %ss, %s findings\n' "$name" "${runs:-0}" "$secs" "$found"
+    printf '%-14s %10s inputs in %ss, %s findings\n' "$name" "${runs:-0}" "$took" "$found"
 }
 export -f run_one seeds_for
 export bin findings secs

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
@@ -183,8 +184,8 @@ void PrefsStore::ClampToRanges() {
         const Range range = r->second;
         const std::string where = "settings file " + path_ + ": \"" + it->first + "\" ";
         auto clamped = [&](const std::string& was, const std::string& now) {
-            Log::Warning(where + "is " + was + ", outside " + FloatToJson(static_cast<float>(range.lowest)).dump() +
-                         " to " + FloatToJson(static_cast<float>(range.highest)).dump() + "; using " + now);
+            Log::Warning(where + "is " + was + ", outside " + Format::Number(range.lowest) + " to " +
+                         Format::Number(range.highest) + "; using " + now);
             dirty_ = true;
         };
         if (auto* i = std::get_if<int32_t>(&it->second)) {
