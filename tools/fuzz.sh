@@ -12,6 +12,9 @@ jobs=${FUZZ_JOBS:-1}
 bin=build/fuzz
 findings=$bin/findings
 mkdir -p "$findings" "$bin/logs"
+# The harnesses write each input to a scratch folder, and the settings store syncs what it
+# writes: on a busy disk one sync can outlast the 1 s limit. In memory it measures the reader.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 # The files each harness starts from.
 seeds_for() {
