@@ -8,6 +8,8 @@ packages=(
   libbullet-dev librecast-dev libsdl2-dev liblua5.4-dev nlohmann-json3-dev
   libzip-dev libstb-dev libgl-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libvorbis-dev libpng-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core locales
 )

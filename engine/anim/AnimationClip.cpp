@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include "engine/anim/AnimJson.h"
 #include "engine/core/Format.h"
+#include "engine/data/JsonLimits.h"
 
 namespace engine {
 
@@ -95,6 +96,10 @@ bool Parse(const std::string& text, const std::string& source, nlohmann::json& o
     }
     if (!out.is_object()) {
         error = source + ": the top level must be an object";
+        return false;
+    }
+    if (std::string deep = JsonDepthProblem(out); !deep.empty()) {
+        error = source + ": " + deep;
         return false;
     }
     return true;

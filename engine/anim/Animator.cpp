@@ -13,6 +13,7 @@ namespace {
 // Loops crossed in one step beyond this are dropped rather than replayed: a tiny clip at a
 // huge speed should not stall the frame.
 constexpr int kMaxLoopsPerStep = 1000;
+constexpr double kLastCountableLoop = 9007199254740992.0;  // 2^53
 }  // namespace
 
 void Animator::Describe(Schema<Animator>& s) {
@@ -334,18 +335,24 @@ bool Animator::FireEvents(int layer, float from, float to, bool inclusiveFrom) {
     const AnimationClip* clip = s.clip.get();
     if (!clip || clip->events.empty()) return true;
     const float len = clip->length;
-    int firstLoop = 0, lastLoop = 0;
+    if (!std::isfinite(from) || !std::isfinite(to) || !(len > 0)) return true;  // no time to place events in
+    int64_t firstLoop = 0, lastLoop = 0;
     if (s.loop) {
+        // In double and clamped before the cast: a tiny length or a huge time gives loop
+        // counts no integer holds. Past 2^53 loops the times no longer tell loops apart.
+        auto loopOf = [len](float t) {
+            return static_cast<int64_t>(std::min(std::floor(static_cast<double>(t) / len), kLastCountableLoop));
+        };
         // One loop more on each side: at a loop's start, time / length and the event's own
         // time can round different ways, and the time test below is what decides.
-        firstLoop = std::max(0, static_cast<int>(std::floor(from / len)) - 1);
-        lastLoop = static_cast<int>(std::floor(to / len)) + 1;
+        firstLoop = std::max<int64_t>(0, loopOf(from) - 1);
+        lastLoop = loopOf(to) + 1;
         if (lastLoop - firstLoop > kMaxLoopsPerStep) firstLoop = lastLoop - kMaxLoopsPerStep;
     }
     Ref<Animator> self(this);
     const unsigned serial = serial_;
     std::vector<Ref<Component>> receivers;
-    for (int k = firstLoop; k <= lastLoop; ++k) {
+    for (int64_t k = firstLoop; k <= lastLoop; ++k) {
         for (const AnimationEvent& e : clip->events) {
             float at = static_cast<float>(k) * len + e.time;
             bool due = (at > from || (inclusiveFrom && at >= from)) && at <= to;

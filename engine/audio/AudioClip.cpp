@@ -7,8 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace engine {
 
@@ -28,6 +27,29 @@ void Report(std::string* error, const std::string& why) {
     if (error) *error = why;
     else Log::Error(why);
 }
+
+// The file held in memory, read through vorbisfile's callbacks.
+struct OggMemory {
+    std::span<const uint8_t> bytes;
+    size_t pos = 0;
+};
+size_t OggRead(void* out, size_t size, size_t count, void* source) {
+    auto* m = static_cast<OggMemory*>(source);
+    if (size == 0) return 0;
+    size_t n = std::min(count, (m->bytes.size() - m->pos) / size);
+    std::memcpy(out, m->bytes.data() + m->pos, n * size);
+    m->pos += n * size;
+    return n;
+}
+int OggSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<OggMemory*>(source);
+    const int64_t size = static_cast<int64_t>(m->bytes.size());
+    int64_t base = whence == SEEK_CUR ? static_cast<int64_t>(m->pos) : whence == SEEK_END ? size : 0;
+    if (offset < -base || offset > size - base) return -1;
+    m->pos = static_cast<size_t>(base + offset);
+    return 0;
+}
+long OggTell(void* source) { return static_cast<long>(static_cast<OggMemory*>(source)->pos); }
 
 std::string BaseName(const std::string& path) {
     auto slash = path.find_last_of("/\\");
@@ -154,21 +176,51 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, co
         Report(error, "audio file \"" + where + "\": too large");
         return nullptr;
     }
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &decoded);
-    if (frames < 0 || !decoded) {
-        Report(error, "audio file \"" + where + "\": not a readable Ogg Vorbis stream");
-        if (decoded) std::free(decoded);
+    auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+        Report(error, "audio file \"" + where + "\": " + why);
         return nullptr;
-    }
+    };
+    OggMemory source{bytes};
+    OggVorbis_File vf;
+    const ov_callbacks callbacks{OggRead, OggSeek, nullptr, OggTell};
+    if (ov_open_callbacks(&source, &vf, nullptr, 0, callbacks) < 0) return fail("not a readable Ogg Vorbis stream");
+    struct Close {
+        OggVorbis_File* f;
+        ~Close() { ov_clear(f); }
+    } close{&vf};
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info) return fail("not a readable Ogg Vorbis stream");
+    const int channels = info->channels;
+    const long rate = info->rate;
+    if (channels < 1 || channels > kMaxChannels) return fail(std::to_string(channels) + " channels (1 to 8 allowed)");
+    if (rate < 1 || rate > kMaxFrequency) return fail("sample rate " + std::to_string(rate) + " Hz is not playable");
+    // The length the stream claims comes from the file; decoding checks the limit again.
+    const ogg_int64_t claimed = ov_pcm_total(&vf, -1);
+    if (claimed > kMaxFrames) return fail("longer than one hour");
+    // Not reserved from the claim: a short file may claim an hour.
     std::vector<float> out;
-    if (channels >= 1 && channels <= kMaxChannels) {
-        out.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-        for (size_t i = 0; i < out.size(); ++i) out[i] = decoded[i] / 32768.0f;
+    int64_t frames = 0;
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        constexpr int kFramesPerRead = 4096;
+        long got = ov_read_float(&vf, &pcm, kFramesPerRead, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the stream: play on from after it
+        if (got < 0) return fail("the Ogg Vorbis stream is damaged");
+        // A chained stream may change its layout; one clip has one.
+        const vorbis_info* now = ov_info(&vf, section);
+        if (!now || now->channels != channels || now->rate != rate)
+            return fail("the stream changes its channel count or sample rate part way");
+        frames += got;
+        if (frames > kMaxFrames) return fail("longer than one hour");
+        for (long f = 0; f < got; ++f)
+            for (int c = 0; c < channels; ++c) {
+                float v = pcm[c][f];
+                out.push_back(v == v ? v : 0.0f);  // NaN would poison the whole mix
+            }
     }
-    std::free(decoded);
-    return Create(BaseName(where), channels, rate, std::move(out), error);
+    return Create(BaseName(where), channels, static_cast<int>(rate), std::move(out), error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& filePath, std::string* error) {

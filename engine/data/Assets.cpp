@@ -27,8 +27,9 @@ const AssetLoader* Assets::FindLoader(const std::string& assetType) {
 
 std::shared_ptr<Asset> Assets::Load(const std::string& assetType, const std::string& path) {
     std::string error;
-    std::shared_ptr<Asset> a = DataLibrary::Get().GetAsset(assetType, path, error);
-    if (!a) Log::Error(error);
+    bool repeated = false;
+    std::shared_ptr<Asset> a = DataLibrary::Get().GetAsset(assetType, path, error, &repeated);
+    if (!a && !repeated) Log::Error(error);
     return a;
 }
 

@@ -81,6 +81,8 @@ void DataLibrary::BeginLoad() {
 
 void DataLibrary::EndLoad(bool succeeded) {
     if (loadDepth_ <= 0 || --loadDepth_ > 0) return;
+    failedAssets_.clear();
+    failedTemplates_.clear();
     if (!succeeded) {
         for (const auto& name : loadedInThisLoad_) {
             auto it = templates_.find(name);
@@ -113,6 +115,10 @@ GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::s
             return nullptr;
         }
     }
+    if (failedTemplates_.count(name)) {
+        errors.push_back(file + ": could not be loaded (see above)");
+        return nullptr;
+    }
     if (!IsSafeRelativePath(name)) {
         errors.push_back("\"" + name + "\" is not a template name (a path under templates/)");
         return nullptr;
@@ -120,11 +126,13 @@ GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::s
     std::string text, error;
     if (!Files::ReadText(Files::Join(root(), file), text, &error)) {
         errors.push_back(file + ": cannot be read (" + error + ")");
+        if (loadDepth_ > 0) failedTemplates_.insert(name);
         return nullptr;
     }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         errors.push_back(file + ": not valid JSON");
+        if (loadDepth_ > 0) failedTemplates_.insert(name);
         return nullptr;
     }
     BeginLoad();
@@ -140,12 +148,20 @@ GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::s
         templates_.erase(name);
     }
     EndLoad(ok);
+    if (!ok && loadDepth_ > 0) failedTemplates_.insert(name);
     return ok ? roots[0] : nullptr;
 }
 
-std::shared_ptr<Asset> DataLibrary::GetAsset(const std::string& assetType, const std::string& path, std::string& error) {
+std::shared_ptr<Asset> DataLibrary::GetAsset(const std::string& assetType, const std::string& path, std::string& error,
+                                             bool* repeated) {
     std::string key = assetType + "\n" + path;
+    if (repeated) *repeated = false;
     if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+    if (failedAssets_.count(key)) {
+        error = assetType + " \"" + path + "\" could not be loaded (see above)";
+        if (repeated) *repeated = true;
+        return nullptr;
+    }
     if (!IsSafeRelativePath(path)) {
         error = "\"" + path + "\" is not a path under the data folder";
         return nullptr;
@@ -160,6 +176,7 @@ std::shared_ptr<Asset> DataLibrary::GetAsset(const std::string& assetType, const
     std::shared_ptr<Asset> asset = (*loader)(src, why);
     if (!asset) {
         error = assetType + " \"" + path + "\" could not be loaded" + (why.empty() ? "" : ": " + why);
+        if (loadDepth_ > 0) failedAssets_.insert(key);
         return nullptr;
     }
     asset->path = path;

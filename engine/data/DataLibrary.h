@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "engine/scene/Engine.h"
@@ -33,14 +34,19 @@ public:
     // may point at a template that is still being built (a template that spawns itself).
     GameObject* GetTemplate(const std::string& name, std::vector<std::string>& errors, bool forInstance = true);
 
-    // The asset of a type at a path, loaded once; null with the reason in error.
-    std::shared_ptr<Asset> GetAsset(const std::string& assetType, const std::string& path, std::string& error);
+    // The asset of a type at a path, loaded once; null with the reason in error. A path that
+    // failed is not read again until the outermost load ends: *repeated (when given) says
+    // the reason was given before.
+    std::shared_ptr<Asset> GetAsset(const std::string& assetType, const std::string& path, std::string& error,
+                                    bool* repeated = nullptr);
 
     // True when path is a plain relative path that stays inside the data folder.
     static bool IsSafeRelativePath(const std::string& path);
 
     // A load that fails takes back every template it loaded, so that nothing half-built or
-    // pointing at destroyed objects stays in the library. Loads nest.
+    // pointing at destroyed objects stays in the library. Loads nest. Templates and assets
+    // that failed are remembered as failed until the outermost load ends, so a bad file
+    // used many times is read, and reported, once.
     void BeginLoad();
     void EndLoad(bool succeeded);
 
@@ -54,6 +60,8 @@ private:
     mutable std::vector<std::string> buildList_;
     std::map<std::string, TemplateEntry> templates_;
     std::map<std::string, std::shared_ptr<Asset>> assets_;
+    std::set<std::string> failedAssets_;  // keys as in assets_
+    std::set<std::string> failedTemplates_;
     std::vector<std::string> loadedInThisLoad_;
     int loadDepth_ = 0;
 

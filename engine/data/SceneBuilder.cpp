@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
 #include "engine/data/DataLibrary.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Schema.h"
 
@@ -118,9 +119,9 @@ std::string DescribeObject(const json& o, const std::string& path) {
 SceneBuilder::SceneBuilder(DataLibrary& library, std::string file) : library_(library), file_(std::move(file)) {}
 
 void SceneBuilder::Error(const std::string& where, const std::string& field, const std::string& message) {
-    std::string line = file_ + ": ";
-    if (!where.empty()) line += where;
-    if (!field.empty()) line += (where.empty() ? "" : ", ") + std::string("field \"") + field + "\"";
+    std::string line = file_;
+    if (!where.empty()) line += ": " + where;
+    if (!field.empty()) line += (where.empty() ? ": " : ", ") + std::string("field \"") + field + "\"";
     line += ": " + message;
     errors_.push_back(std::move(line));
 }
@@ -130,6 +131,11 @@ bool SceneBuilder::Build(const json& doc, Scene* scene, std::vector<GameObject*>
     roots.clear();
     if (!doc.is_object()) {
         Error("", "", "the file does not hold an object");
+        return false;
+    }
+    // Building recurses through children and copies values; a hostile nesting must stop here.
+    if (std::string deep = JsonDepthProblem(doc); !deep.empty()) {
+        Error("", "", deep);
         return false;
     }
     auto fmt = doc.find("format");
@@ -433,7 +439,7 @@ bool SceneBuilder::ResolveTarget(const json& v, Object*& out, std::string& error
     if (go && v.contains("component")) {
         const json& c = v["component"];
         if (!c.is_string() || !Registry::Find(c.get<std::string>())) {
-            error = "\"component\" should name a component type, got " + c.dump();
+            error = "\"component\" should name a component type, got " + JsonQuote(c);
             return false;
         }
         Component* comp = go->GetComponent(c.get<std::string>());
@@ -519,7 +525,7 @@ bool SceneBuilder::ApplyValue(const ValueType& t, void* field, const json& v, st
             if (!go) return t.assignComponent(field, nullptr);
             if (auto c = v.find("component"); c != v.end()) {
                 if (!c->is_string() || !Registry::Find(c->get<std::string>())) {
-                    error = "\"component\" should name a component type, got " + c->dump();
+                    error = "\"component\" should name a component type, got " + JsonQuote(*c);
                     return false;
                 }
                 Component* comp = go->GetComponent(c->get<std::string>());

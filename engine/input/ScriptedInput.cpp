@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -82,7 +83,7 @@ ScriptedInput::Device ParseDevice(const json& v) {
     if (d == "mouse") return ScriptedInput::Device::Mouse;
     if (d == "gamepad") return ScriptedInput::Device::Gamepad;
     if (d == "touchscreen") return ScriptedInput::Device::Touchscreen;
-    throw ParseError{"unknown device " + v.dump()};
+    throw ParseError{"unknown device " + JsonQuote(v)};
 }
 
 int ParseSide(const json& v, const char* what) {
@@ -201,6 +202,10 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& sourceName
         doc = json::parse(text);
     } catch (const json::exception& ex) {  // a syntax error, or a number too large to hold
         Log::Error("input script " + sourceName + ": not valid JSON: " + ex.what());
+        return false;
+    }
+    if (std::string deep = JsonDepthProblem(doc); !deep.empty()) {
+        Log::Error("input script " + sourceName + ": " + deep);
         return false;
     }
     const json* steps = nullptr;

@@ -1,9 +1,11 @@
 #include "engine/prefs/Prefs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
@@ -25,16 +27,22 @@ json FloatToJson(float f) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, f);
     double d = std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
-    if (static_cast<float>(d) != f) d = f;
+    // The shortest text of the largest floats lies just past them as a double.
+    if (std::fabs(d) > std::numeric_limits<float>::max() || static_cast<float>(d) != f) d = f;
     return d;
 }
 
 bool JsonToFloat(const json& j, float& out) {
     if (j.is_number()) {
         // A number no float can hold would come back as something else; the file is not ours.
+        // Up to half a step past the largest float still reads as it: that is how the
+        // shortest text of the largest float ("3.4028235e+38") reads back.
+        constexpr double kMax = std::numeric_limits<float>::max();
+        const double kFirstBeyond = kMax + std::ldexp(1.0, std::numeric_limits<float>::max_exponent - 25);
         double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-        out = static_cast<float>(d);
+        if (!std::isfinite(d) || std::fabs(d) >= kFirstBeyond) return false;
+        out = std::fabs(d) > kMax ? std::copysign(std::numeric_limits<float>::max(), static_cast<float>(d))
+                                  : static_cast<float>(d);
         return true;
     }
     if (j.is_string()) {
@@ -104,6 +112,14 @@ bool Parse(const std::string& text, std::map<std::string, std::variant<int32_t, 
     return true;
 }
 
+struct Range {
+    double lowest, highest;
+};
+std::map<std::string, Range>& ranges() {
+    static std::map<std::string, Range> r;
+    return r;
+}
+
 // "<file>.damaged", or the first "<file>.damaged.N" not taken, so earlier damaged copies stay.
 std::string AsideName(const std::string& path) {
     std::string name = path + ".damaged";
@@ -137,6 +153,7 @@ void PrefsStore::Open(const std::string& path) {
     std::string reason;
     if (Parse(text, parsed, reason)) {
         values_ = std::move(parsed);
+        ClampToRanges();
         return;
     }
     std::string aside = AsideName(path);
@@ -147,6 +164,51 @@ void PrefsStore::Open(const std::string& path) {
         writable_ = false;
         Log::Warning("settings file " + path + " is damaged (" + reason + ") and could not be moved aside (" +
                      error + "); using defaults, and changes will not be saved");
+    }
+}
+
+bool PrefsStore::DeclareRange(const std::string& key, double lowest, double highest) {
+    ranges()[key] = Range{std::min(lowest, highest), std::max(lowest, highest)};
+    return true;
+}
+
+// Hostile but well-formed values (a field of view of 1e38, a speed of Infinity) would
+// otherwise reach the game as they are. The clamped value is written back on the next flush.
+void PrefsStore::ClampToRanges() {
+    for (auto it = values_.begin(); it != values_.end();) {
+        auto r = ranges().find(it->first);
+        if (r == ranges().end()) {
+            ++it;
+            continue;
+        }
+        const Range range = r->second;
+        const std::string where = "settings file " + path_ + ": \"" + it->first + "\" ";
+        auto clamped = [&](const std::string& was, const std::string& now) {
+            Log::Warning(where + "is " + was + ", outside " + Format::Number(range.lowest) + " to " +
+                         Format::Number(range.highest) + "; using " + now);
+            dirty_ = true;
+        };
+        if (auto* i = std::get_if<int32_t>(&it->second)) {
+            const double v = *i;
+            if (v < range.lowest || v > range.highest) {
+                const double c = v < range.lowest ? std::ceil(range.lowest) : std::floor(range.highest);
+                *i = static_cast<int32_t>(std::clamp(c, double{INT32_MIN}, double{INT32_MAX}));
+                clamped(std::to_string(static_cast<int64_t>(v)), std::to_string(*i));
+            }
+        } else if (auto* f = std::get_if<float>(&it->second)) {
+            if (std::isnan(*f)) {
+                Log::Warning(where + "is not a number; using its default");
+                dirty_ = true;
+                it = values_.erase(it);
+                continue;
+            }
+            if (*f < range.lowest || *f > range.highest) {
+                const float was = *f;
+                *f = static_cast<float>(*f < range.lowest ? range.lowest : range.highest);
+                clamped(FloatToJson(was).dump(), FloatToJson(*f).dump());
+            }
+        }
+        ++it;
     }
 }
 

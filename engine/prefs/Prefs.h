@@ -18,7 +18,13 @@ public:
 
     // Binds the store to a file and reads it. A missing file is an empty store; a damaged
     // one is moved aside (to "<file>.damaged") with a warning and the defaults apply.
+    // Whole numbers and numbers outside their key's declared range are clamped into it
+    // (a NaN is dropped, so the reader's default applies), with one warning per key.
     void Open(const std::string& path);
+
+    // The values a key's option allows, for every store; the game declares them for its
+    // options from static initialisers. Returns true so that it can initialise a static.
+    static bool DeclareRange(const std::string& key, double lowest, double highest);
     // Forgets every value and any file: nothing will be written. Tests start from here.
     void OpenInMemory();
 
@@ -36,12 +42,16 @@ public:
     // interval older than now (seconds on any steadily rising clock).
     void FlushIfDue(double now);
 
+    using Value = std::variant<int32_t, float, std::string>;
+    // Every value held, for copying a store and for checking what a file read as.
+    const std::map<std::string, Value>& values() const { return values_; }
+
     bool dirty() const { return dirty_; }
     const std::string& path() const { return path_; }
 
 private:
-    using Value = std::variant<int32_t, float, std::string>;
     void Set(const std::string& key, Value v);
+    void ClampToRanges();
     std::string Serialize() const;
 
     std::map<std::string, Value> values_;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include "engine/data/Assets.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
@@ -45,7 +46,8 @@ bool ReadJson(const AssetSource& src, json& out, std::string& error) {
         error = "the file must hold a JSON object";
         return false;
     }
-    return true;
+    error = JsonDepthProblem(out);
+    return error.empty();
 }
 
 // True for an array of n numbers, so reading them cannot throw.
@@ -80,12 +82,15 @@ bool ParseFilter(const json& j, Texture& t, std::string& error) {
 }
 
 std::shared_ptr<Texture2D> LoadPicture(const std::string& fullPath, std::string& error) {
-    PixelImage img = PixelImage::LoadPNG(fullPath);
+    std::string why;
+    PixelImage img = PixelImage::LoadPNG(fullPath, &why);
     if (img.empty()) {
-        error = "not a readable PNG picture";
+        // The reason names the file again; the asset's error line already does.
+        auto colon = why.find(": ");
+        error = colon == std::string::npos ? why : why.substr(colon + 2);
         return nullptr;
     }
-    return Texture2D::FromImage(img);
+    return Texture2D::FromImage(std::move(img));
 }
 
 std::string Sibling(const AssetSource& src, const std::string& file) {
@@ -94,17 +99,25 @@ std::string Sibling(const AssetSource& src, const std::string& file) {
 }
 
 std::shared_ptr<RenderTexture> LoadTarget(const json& j, std::string& error) {
-    auto positive = [&](const char* key, int& out) {
-        if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<int>() < 1) {
-            error = std::string("\"") + key + "\" must be a whole number of at least 1";
+    // Read as 64 bits and checked before narrowing: 4294967297 must not become 1.
+    auto within = [&](const char* key, int lowest, int highest, int& out) {
+        auto it = j.find(key);
+        bool ok = it != j.end() && it->is_number_integer() &&
+                  (it->is_number_unsigned() ? it->get<uint64_t>() <= static_cast<uint64_t>(highest)
+                                            : it->get<int64_t>() >= lowest && it->get<int64_t>() <= highest) &&
+                  it->get<int64_t>() >= lowest;
+        if (!ok) {
+            error = std::string("\"") + key + "\" must be a whole number of at least " + std::to_string(lowest) +
+                    " and at most " + std::to_string(highest);
             return false;
         }
-        out = j[key].get<int>();
+        out = static_cast<int>(it->get<int64_t>());
         return true;
     };
+    constexpr int kMostDepthBits = 32;
     int w = 0, h = 0, depth = 24;
-    if (!positive("width", w) || !positive("height", h)) return nullptr;
-    if (j.contains("depth") && !positive("depth", depth)) return nullptr;
+    if (!within("width", 1, RenderTexture::kMaxSide, w) || !within("height", 1, RenderTexture::kMaxSide, h)) return nullptr;
+    if (j.contains("depth") && !within("depth", 1, kMostDepthBits, depth)) return nullptr;
     auto t = std::make_shared<RenderTexture>(w, h, depth);
     if (!ParseFilter(j, *t, error)) return nullptr;
     return t;

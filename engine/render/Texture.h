@@ -32,8 +32,13 @@ struct PixelImage {
     }
     // Writes a PNG; false with the error logged.
     bool SavePNG(const std::string& path) const;
-    // Reads a PNG; an empty image with the error logged when it cannot.
-    static PixelImage LoadPNG(const std::string& path);
+    // Pictures come from outside (custom levels), so their size is checked from the header
+    // before anything is decoded: no side above this, and no file too short to hold it.
+    static constexpr int kMaxSide = 4096;  // pixels; the largest texture every phone we aim at samples
+    // Reads a PNG (only PNG, whatever the name says); an empty image with the reason in
+    // *error, or logged when error is null. where names the file in the reason.
+    static PixelImage LoadPNG(const std::string& path, std::string* error = nullptr);
+    static PixelImage ReadPNG(const uint8_t* bytes, size_t size, const std::string& where, std::string* error = nullptr);
 };
 
 class Texture : public Asset {
@@ -65,6 +70,8 @@ public:
     // Null, with the error logged, when the file cannot be read.
     static std::shared_ptr<Texture2D> LoadPNG(const std::string& path);
     static std::shared_ptr<Texture2D> FromImage(const PixelImage& img);
+    // Takes the image's pixels without copying them.
+    static std::shared_ptr<Texture2D> FromImage(PixelImage&& img);
     // A shared 1×1 white texture: what an unset texture property samples.
     static const std::shared_ptr<Texture2D>& white();
 
@@ -82,6 +89,9 @@ private:
 class RenderTexture : public Texture {
 public:
     static constexpr const char* kAssetType = "RenderTexture";
+    // Sides are kept within this: a target is allocated on the card at once, and a bigger
+    // one than any screen we draw to is a mistake in the data (pixels).
+    static constexpr int kMaxSide = 8192;
     RenderTexture(int width, int height, int depthBits = 24);
     int depthBits() const { return depthBits_; }
     void SetSize(int width, int height);

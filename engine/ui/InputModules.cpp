@@ -142,7 +142,8 @@ void BaseInputModule::ProcessDragFor(PointerEventData& e) {
 }
 
 void BaseInputModule::DeactivateModule() {
-    for (auto& [id, e] : pointers_) {
+    for (auto& entry : pointers_) {
+        auto& e = entry.second;  // not a structured binding: clang 14 cannot capture one in a lambda
         if (e.pointerPress) Execute<PointerUpHandler>(e.pointerPress.get(), [&](PointerUpHandler& h) { h.OnPointerUp(e); });
         if (e.pointerDrag && e.dragging)
             Execute<EndDragHandler>(e.pointerDrag.get(), [&](EndDragHandler& h) { h.OnEndDrag(e); });

@@ -1,0 +1,23 @@
+// What every fuzz harness shares: one quiet headless engine with a fixed frame time, a
+// scratch data folder that mirrors the game's data beside the file under test, and the
+// frame stepping. Each harness in this folder calls Fuzz::Setup once and feeds one reader.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// The engine and the scratch data folder (its root is the data library's root); made on
+// first use, quiet, with settings in memory and the random source seeded.
+void Setup();
+const std::string& DataRoot();
+// Writes bytes to rel under the scratch data folder; the full path.
+std::string Put(const std::string& rel, const uint8_t* data, size_t size);
+// Frames at the fixed 1/60 s.
+void Step(int frames);
+// Stops the run as a finding when a property the reader promises does not hold.
+[[noreturn]] void Fail(std::string_view what);
+
+}  // namespace fuzz
