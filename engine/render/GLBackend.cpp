@@ -194,7 +194,11 @@ void main() {
 }
 )";
 
-// Colour precision: the finished 3D picture keeps only that many levels per channel.
+// Colour precision: the finished 3D picture keeps only that many levels per channel. Each
+// channel is rounded against a 4x4 ordered-dither threshold in screen space rather than to
+// the nearest level: plain rounding steps red, green and blue at different places across a
+// smooth gradient, which shows as bands with pink and green fringes on every lit wall. The
+// dither keeps the few-colour look while each 4x4 patch averages to the true colour.
 const char* kPrecisionVS = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -209,10 +213,14 @@ in vec2 vUv;
 uniform sampler2D uTex;
 uniform float uLevels;
 out vec4 fragColor;
+const float kBayer4[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 void main() {
     vec4 c = texture(uTex, vUv);
     float steps = uLevels - 1.0;
-    fragColor = vec4(floor(clamp(c.rgb, 0.0, 1.0) * steps + 0.5) / steps, c.a);
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    float threshold = (kBayer4[cell.y * 4 + cell.x] + 0.5) / 16.0;
+    fragColor = vec4(min(floor(clamp(c.rgb, 0.0, 1.0) * steps + threshold), steps) / steps, c.a);
 }
 )";
 

@@ -15,67 +15,15 @@
 #include <string_view>
 #include <vector>
 #include "engine/render/Texture.h"
+#include "support/GameRun.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game is built beside the test programs.
-std::string GamePath() { return (fs::read_symlink("/proc/self/exe").parent_path() / "game").string(); }
-
-struct GameRun {
-    pid_t pid = -1;
-    int err = -1;  // read end of the game's standard error
-    std::string log;
-
-    bool Start(const std::vector<std::string>& args) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        std::vector<char*> argv;
-        std::string game = GamePath();
-        argv.push_back(game.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // As from a shell: without the test run's leak-check settings, so the game's own
-        // must hold.
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) env.push_back(*e);
-        env.push_back(nullptr);
-        int rc = posix_spawn(&pid, game.c_str(), &fa, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        err = fds[0];
-        return rc == 0;
-    }
-    // Reads the log until it holds text (or the game closes it).
-    bool ReadUntil(const std::string& text) {
-        char buf[4096];
-        while (log.find(text) == std::string::npos) {
-            ssize_t n = read(err, buf, sizeof buf);
-            if (n <= 0) return false;
-            log.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    // The exit status, or -1 when it did not exit normally.
-    int Wait() {
-        ReadUntil("\x01never");  // drain to the end so the game never blocks on a full pipe
-        close(err);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
+using testing_support::GamePath;
+using testing_support::GameRun;
 
 class ScreenshotOption : public ::testing::Test {
 protected:
