@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include "engine/data/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataLibrary.h"
@@ -106,6 +107,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::span<const uint8_t> bytes,
     };
     nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+    if (std::string deep = JsonDepthProblem(doc); !deep.empty()) return fail(deep);
     std::string name = where;
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.find('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);

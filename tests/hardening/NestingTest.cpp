@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
@@ -95,6 +96,15 @@ TEST(HostileNesting, AnInputScriptNestedDeepIsRefused) {
                               "long.json"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown device \"kkkk"));
     EXPECT_LT(LongestLine(log), 400u);
+}
+
+TEST(HostileNesting, AnAudioMixerNestedDeepIsRefused) {
+    const std::string text = R"({ "groups": [ { "name": "Music", "volume": )" + Nest(60000, "[", "1", "]") + " } ] }";
+    std::string error;
+    auto mixer = AudioMixer::FromJson({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, "deep.mixer", &error);
+    EXPECT_EQ(mixer, nullptr);
+    EXPECT_NE(error.find("audio mixer \"deep.mixer\": values nest deeper than 128 levels"), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u);
 }
 
 TEST(HostileNesting, AFailedTemplateIsReadAndReportedOnceInALoad) {
