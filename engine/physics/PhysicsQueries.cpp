@@ -57,15 +57,34 @@ void SortHits(std::vector<HitRec>& hits) {
     });
 }
 
+// What a ray or a sweep keeps of what it meets: every collider (its nearest hit) or only
+// the nearest hit of all.
+struct HitKeeper {
+    std::vector<HitRec>* all = nullptr;  // null: nearest only
+    HitRec best;
+    bool found = false;
+
+    bool Behind(btScalar fraction, btScalar closest) const { return !all && found && fraction >= closest; }
+    // Keeps h, met at fraction along the cast; returns the fraction the cast goes on to.
+    btScalar Take(const HitRec& h, btScalar fraction, btScalar& closest) {
+        if (all) {
+            Keep(*all, h);
+            return closest;
+        }
+        best = h;
+        found = true;
+        closest = fraction;
+        return closest;
+    }
+};
+
 struct RayCb : public btCollisionWorld::RayResultCallback {
     PhysicsImpl* impl;
     int mask;
     bool triggers;
-    std::vector<HitRec>* all;  // null: nearest only
+    HitKeeper keep;
     btVector3 from, to;
     float length;
-    HitRec best;
-    bool found = false;
 
     bool needsCollision(btBroadphaseProxy* p) const override {
         return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers, mask);
@@ -74,7 +93,7 @@ struct RayCb : public btCollisionWorld::RayResultCallback {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRt* c = impl->Resolve(r.m_collisionObject, index);
         if (!Accept(c, mask, triggers)) return m_closestHitFraction;
-        if (!all && r.m_hitFraction >= m_closestHitFraction && found) return m_closestHitFraction;
+        if (keep.Behind(r.m_hitFraction, m_closestHitFraction)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         HitRec h;
@@ -84,14 +103,7 @@ struct RayCb : public btCollisionWorld::RayResultCallback {
         h.normal = FromBt(n).normalized();
         h.triangle = impl->TriangleOf(c, index);
         m_collisionObject = r.m_collisionObject;
-        if (all) {
-            Keep(*all, h);
-            return m_closestHitFraction;
-        }
-        best = h;
-        found = true;
-        m_closestHitFraction = r.m_hitFraction;
-        return m_closestHitFraction;
+        return keep.Take(h, r.m_hitFraction, m_closestHitFraction);
     }
 };
 
@@ -124,11 +136,9 @@ struct SweepCb : public btCollisionWorld::ConvexResultCallback {
     int mask;
     bool triggers;
     const std::vector<ColliderRt*>* skip;
-    std::vector<HitRec>* all;
+    HitKeeper keep;
     Vector3 dir;
     float length;
-    HitRec best;
-    bool found = false;
 
     bool needsCollision(btBroadphaseProxy* p) const override {
         return QueryObjectOk(static_cast<btCollisionObject*>(p->m_clientObject), triggers, mask);
@@ -138,7 +148,7 @@ struct SweepCb : public btCollisionWorld::ConvexResultCallback {
         ColliderRt* c = impl->Resolve(r.m_hitCollisionObject, index);
         if (!Accept(c, mask, triggers)) return m_closestHitFraction;
         if (std::find(skip->begin(), skip->end(), c) != skip->end()) return m_closestHitFraction;
-        if (!all && found && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        if (keep.Behind(r.m_hitFraction, m_closestHitFraction)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         HitRec h;
@@ -148,14 +158,7 @@ struct SweepCb : public btCollisionWorld::ConvexResultCallback {
         h.normal = FromBt(n).normalized();
         if (Vector3::Dot(h.normal, dir) > 0) h.normal = -h.normal;  // always against the sweep
         h.triangle = impl->TriangleOf(c, index);
-        if (all) {
-            Keep(*all, h);
-            return m_closestHitFraction;
-        }
-        best = h;
-        found = true;
-        m_closestHitFraction = r.m_hitFraction;
-        return m_closestHitFraction;
+        return keep.Take(h, r.m_hitFraction, m_closestHitFraction);
     }
 };
 
@@ -191,7 +194,7 @@ bool PhysicsImpl::Ray(Vector3 origin, Vector3 dir, float maxDistance, int mask, 
     cb.impl = this;
     cb.mask = mask;
     cb.triggers = HitsTriggers(q);
-    cb.all = hits;
+    cb.keep.all = hits;
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + d * length);
     cb.length = length;
@@ -201,8 +204,8 @@ bool PhysicsImpl::Ray(Vector3 origin, Vector3 dir, float maxDistance, int mask, 
         SortHits(*hits);
         return !hits->empty();
     }
-    if (cb.found && best) *best = cb.best;
-    return cb.found;
+    if (cb.keep.found && best) *best = cb.keep.best;
+    return cb.keep.found;
 }
 
 // Every accepted collider overlapping shape at pose, by id.
@@ -248,7 +251,7 @@ bool PhysicsImpl::Sweep(btConvexShape& shape, Vector3 start, Quaternion rot, Vec
     cb.mask = mask;
     cb.triggers = triggers;
     cb.skip = &startScratch;
-    cb.all = all;
+    cb.keep.all = all;
     cb.dir = d;
     cb.length = length;
     if (length > 0) {
@@ -260,8 +263,8 @@ bool PhysicsImpl::Sweep(btConvexShape& shape, Vector3 start, Quaternion rot, Vec
         all->insert(all->begin(), starts.begin(), starts.end());
         return !all->empty();
     }
-    if (cb.found && best) *best = cb.best;
-    return cb.found;
+    if (cb.keep.found && best) *best = cb.keep.best;
+    return cb.keep.found;
 }
 
 // Used by the colliders' closest points on convex meshes.
