@@ -29,7 +29,6 @@ void ContactTracker::CollectPairs() {
         p.b->pairSlots.clear();
     }
     nextPairs_.clear();
-    keyScratch_.clear();
     contactScratch_.clear();
     btCollisionDispatcher& dispatcher = world_.dispatcher;
     int manifolds = dispatcher.getNumManifolds();

@@ -62,7 +62,6 @@ private:
     std::vector<std::pair<uint64_t, ContactPoint>> contactScratch_;
     std::vector<ContactPoint> contactList_;
     std::vector<PendingEvent> events_;
-    std::vector<std::pair<uint64_t, int>> keyScratch_;
 };
 
 }  // namespace engine

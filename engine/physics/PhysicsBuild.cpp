@@ -16,12 +16,6 @@ constexpr float kHullMargin = 0.01f;
 // Largest rounding of box edges; smaller boxes get a fifth of their smallest half size (metres).
 constexpr float kBoxMargin = 0.04f;
 
-int DepthOf(const Transform* t) {
-    int d = 0;
-    for (; t->parent(); t = t->parent()) ++d;
-    return d;
-}
-
 }  // namespace
 
 BodyRt* PhysicsImpl::BodyOn(const GameObject& go) {

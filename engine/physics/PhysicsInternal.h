@@ -33,6 +33,12 @@ struct Pose {
     Vector3 scale{1, 1, 1};
 };
 Pose WorldPose(const Transform& t);
+// How many parents lie above t: bodies are kept parents first.
+inline int DepthOf(const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+}
 bool NearlySamePose(const Pose& a, const Pose& b);
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
 

@@ -12,12 +12,6 @@ bool IsWithin(const Transform& t, const Transform& root) {
         if (x == &root) return true;
     return false;
 }
-
-int DepthOf(const Transform* t) {
-    int d = 0;
-    for (; t->parent(); t = t->parent()) ++d;
-    return d;
-}
 }  // namespace
 
 void PhysicsImpl::MoveObject(btCollisionObject& o, const btTransform& t) {
