@@ -1,6 +1,16 @@
 // The save files' binary layout: the .NET binary object stream format, reduced to what one
 // flat record needs (a class of 32-bit integers, booleans and arrays of either). The
 // progress store's records (SaveRecords.h) describe themselves to it; it knows no game type.
+//
+// A file, all numbers 4-byte little-endian, texts a 7-bit-per-byte length then UTF-8:
+//   0  header: root id (the record's id), header id (-1), version 1, 0
+//   12 library: id, name
+//   5  class with members and types: id, class name, member count, the member names, a
+//      kind per member (0 primitive, 7 primitive array), a type per member (1 boolean,
+//      8 int32), the library's id; then the values in member order: an int32 in 4 bytes,
+//      a boolean in 1, an array as 9 and the id of its record, or 10 when it is missing
+//   15 array of one primitive type, once per referenced array: id, length, type, items
+//   11 end
 #pragma once
 #include <cstdint>
 #include <span>

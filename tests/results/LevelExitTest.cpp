@@ -6,6 +6,7 @@
 #include <cmath>
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/World.h"
@@ -20,6 +21,7 @@
 #include "support/TestWorld.h"
 #include "world/AbruptLevelChanger.h"
 #include "world/FinalPit.h"
+#include "world/SecretMissionPit.h"
 #include "world/Names.h"
 
 using namespace engine;
@@ -180,4 +182,24 @@ TEST_F(LevelExit, GoingBackToTheSavedMissionForgetsIt) {
     world.Step(2);
     EXPECT_EQ(SceneManager::Get().activeSceneName(), scene::Level0_2);
     EXPECT_FALSE(FindObjectOfType<PreviousMissionSaver>(true));
+}
+
+TEST_F(LevelExit, TheSecretMissionPitMarksItsMissionEachTimeThePlayerEnters) {
+    GameObject* body = world.Make("Player");
+    body->SetTag(tag::Player);
+    auto* collider = body->AddComponent<BoxCollider>();
+    auto* found = world.MakeWith<SecretMissionPit>("Half Pit");
+    found->missionNumber = 4;
+    found->halfUnlock = true;
+    auto* completed = world.MakeWith<SecretMissionPit>("Pit");
+    completed->missionNumber = 4;
+    found->OnTriggerEnter(*collider);
+    game::GameProgressMoneyAndGear general;
+    std::string error;
+    ASSERT_EQ(saves::Read(GameProgressSaver::GeneralPath(), general, error), saves::ReadResult::Read) << error;
+    EXPECT_EQ((*general.secretMissions)[4], 1);
+    completed->OnTriggerEnter(*collider);
+    found->OnTriggerEnter(*collider);  // found again after completing: stays completed
+    ASSERT_EQ(saves::Read(GameProgressSaver::GeneralPath(), general, error), saves::ReadResult::Read) << error;
+    EXPECT_EQ((*general.secretMissions)[4], 2);
 }
