@@ -329,7 +329,8 @@ void FinalRank::StartLevelLoad() {
     std::string name = targetLevelName;
     if (name.empty() || name == "null") name = scenes.GetSceneNameByBuildIndex(scenes.activeSceneBuildIndex() + 1);
     if (name.empty() || !scenes.CanLoad(name)) {
-        Log::Error("the results cannot load the next scene \"" + name + "\": it is not in the build list");
+        Log::Error(name.empty() ? std::string("the results have no next scene: this is the last in the build list")
+                                : "the results cannot load the next scene \"" + name + "\": it is not in the build list");
         name = scene::MainMenu;
     }
     asyncLoad = scenes.LoadSceneAsync(name);
