@@ -112,32 +112,32 @@ void FinalRank::Count() {
     }
 }
 
+// A count ends: the final text shows, its sound stops (or, skipped, never starts) and the
+// next item follows.
+void FinalRank::EndCount(bool& counting, const Ref<Text>& item, const std::string& final, bool silently) {
+    counting = false;
+    SetText(item, final);
+    if (AudioSource* sound = SoundOf(item)) silently ? void(sound->playOnAwake = false) : sound->Stop();
+    Invoke("Appear", timeBetween * 2);
+}
+
 void FinalRank::FinishTime(bool silently) {
-    countTime = false;
     checkedSeconds = savedTime;
     minutes = static_cast<int>(std::floor(savedTime / 60));
     seconds = savedTime - 60.0f * static_cast<float>(minutes);
-    SetText(time, TimeText(minutes, seconds));
-    if (AudioSource* sound = SoundOf(time)) silently ? void(sound->playOnAwake = false) : sound->Stop();
-    Invoke("Appear", timeBetween * 2);
+    EndCount(countTime, time, TimeText(minutes, seconds), silently);
 }
 
 void FinalRank::FinishKills(bool silently) {
-    countKills = false;
     checkedKills = static_cast<float>(savedKills);
-    SetText(kills, std::to_string(savedKills));
-    if (AudioSource* sound = SoundOf(kills)) silently ? void(sound->playOnAwake = false) : sound->Stop();
-    Invoke("Appear", timeBetween * 2);
+    EndCount(countKills, kills, std::to_string(savedKills), silently);
 }
 
 void FinalRank::FinishStyle(bool silently) {
-    countStyle = false;
     checkedStyle = static_cast<float>(savedStyle);
-    SetText(style, std::to_string(savedStyle));
     totalPoints += savedStyle;
     PointsShow();
-    if (AudioSource* sound = SoundOf(style)) silently ? void(sound->playOnAwake = false) : sound->Stop();
-    Invoke("Appear", timeBetween * 2);
+    EndCount(countStyle, style, std::to_string(savedStyle), silently);
 }
 
 void FinalRank::SetTime(float levelSeconds, const std::string& rank) {

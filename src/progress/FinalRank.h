@@ -100,6 +100,7 @@ public:
     static void Describe(engine::Schema<FinalRank>& s);
 
 private:
+    void EndCount(bool& counting, const engine::Ref<engine::Text>& item, const std::string& final, bool silently);
     void FinishTime(bool silently);
     void FinishKills(bool silently);
     void FinishStyle(bool silently);
