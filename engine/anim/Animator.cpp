@@ -352,17 +352,27 @@ bool Animator::FireEvents(int layer, float from, float to, bool inclusiveFrom) {
     Ref<Animator> self(this);
     const unsigned serial = serial_;
     std::vector<Ref<Component>> receivers;
+    // Events nothing answers, remembered until some event is answered (its call may add a
+    // component that answers them): a fast state crosses up to kMaxLoopsPerStep loops a
+    // step, and looking each unanswered name up again on every loop made one step take seconds.
+    std::vector<bool> unanswered(clip->events.size(), false);
     for (int64_t k = firstLoop; k <= lastLoop; ++k) {
-        for (const AnimationEvent& e : clip->events) {
+        for (size_t i = 0; i < clip->events.size(); ++i) {
+            const AnimationEvent& e = clip->events[i];
+            if (unanswered[i]) continue;
             float at = static_cast<float>(k) * len + e.time;
             bool due = (at > from || (inclusiveFrom && at >= from)) && at <= to;
             if (!due) continue;
             receivers.clear();
             for (auto& c : gameObject()->components())
                 if (c->type().FindOp(e.function)) receivers.emplace_back(c.get());
-            if (receivers.empty())
+            if (receivers.empty()) {
                 Warn("event:" + clip->name + ":" + e.function,
                      "clip \"" + clip->name + "\" calls \"" + e.function + "\", which nothing on the object answers");
+                unanswered[i] = true;
+                continue;
+            }
+            std::fill(unanswered.begin(), unanswered.end(), false);
             for (auto& r : receivers) {
                 if (Component* c = r.get()) c->CallOp(e.function, e.arg);
                 if (!self || serial_ != serial || !isActiveAndEnabled() || stopped_) return false;
