@@ -1,25 +1,23 @@
 // The progress store's gear and money queries.
 #include "progress/GameProgressSaver.h"
+#include "menus/Settings.h"
 #include <algorithm>
 #include <iterator>
 #include "progress/ProgressChecker.h"
 #include "engine/core/Log.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "world/Names.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kWeaponCodes[] = {"rev0", "rev1", "rev2", "rev3", "sho0", "sho1", "sho2", "sho3",
-                                        "nai0", "nai1", "nai2", "nai3", "rai0", "rai1", "rai2", "rai3"};
 constexpr const char* kArmCodes[] = {"arm1", "arm2", "arm3"};
 }  // namespace
 
 bool GameProgressSaver::IsGearCode(const std::string& gear) {
-    auto is = [&](const char* code) { return gear == code; };
-    return std::any_of(std::begin(kWeaponCodes), std::end(kWeaponCodes), is) ||
-           std::any_of(std::begin(kArmCodes), std::end(kArmCodes), is);
+    const auto weapons = settings::WeaponGear();
+    return std::any_of(weapons.begin(), weapons.end(), [&](const settings::IntSetting& s) { return gear == s.key; }) ||
+           std::any_of(std::begin(kArmCodes), std::end(kArmCodes), [&](const char* code) { return gear == code; });
 }
 
 void GameProgressSaver::ReportLoadFailure() {
@@ -42,7 +40,7 @@ int GameProgressSaver::CheckGear(const std::string& gear) {
 
 void GameProgressSaver::LoadGear() {
     ReportLoadFailure();
-    for (const char* code : kWeaponCodes) engine::Prefs::SetInt(code, 1);
+    for (const settings::IntSetting& code : settings::WeaponGear()) code.Set(1);
 }
 
 }  // namespace game
