@@ -53,6 +53,8 @@ void OptionsManager::Start() {
     if (resolutionDropdown && resolutionDropdown->captionText)
         resolutionDropdown->captionText->text = std::to_string(Screen::width()) + "x" + std::to_string(Screen::height());
     if (fullScreen) fullScreen->SetIsOnWithoutNotify(Screen::fullScreen());
+    // A level is played with the pointer held for looking, as it is after a resume.
+    if (!mainMenu) HoldCursor();
 }
 
 // Cancel toggles the pause, except in the intro, in menu scenes (always paused) and while a
@@ -67,12 +69,7 @@ void OptionsManager::Update() {
         }
     }
     if (mainMenu && !paused) Pause();
-    if (paused) {
-        Time::timeScale = mainMenu ? 1.0f : 0.0f;
-        // The window takes the mouse back on a click; a menu needs the pointer free.
-        if (!mainMenu && Screen::cursorLockState() != engine::CursorLockMode::None)
-            Screen::SetCursorLockState(engine::CursorLockMode::None);
-    }
+    if (paused) Time::timeScale = mainMenu ? 1.0f : 0.0f;
 }
 
 void OptionsManager::FindPlayer() {
@@ -109,9 +106,7 @@ void OptionsManager::Pause() {
 
 void OptionsManager::UnPause() {
     CloseOptions();
-    // Play needs the pointer held for looking: confining alone would leave the view still.
-    Screen::SetCursorLockState(engine::CursorLockMode::Locked);
-    Screen::SetCursorVisible(false);
+    HoldCursor();
     Time::timeScale = originalTimeScale;
     paused = false;
     SetAllPitch(1);
@@ -200,6 +195,13 @@ void OptionsManager::ResolutionChange() {
 void OptionsManager::SwitchPages(const engine::Ref<GameObject>& show, const engine::Ref<GameObject>& hide) {
     if (show) show->SetActive(true);
     if (hide) hide->SetActive(false);
+}
+
+// Play needs the pointer held for looking: a cursor only confined to the window would leave
+// the view still once it reached the window's edge.
+void OptionsManager::HoldCursor() {
+    Screen::SetCursorLockState(engine::CursorLockMode::Locked);
+    Screen::SetCursorVisible(false);
 }
 
 void OptionsManager::SetAllPitch(float pitch) {

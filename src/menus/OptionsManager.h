@@ -89,6 +89,7 @@ private:
     static void SwitchPages(const engine::Ref<engine::GameObject>& show, const engine::Ref<engine::GameObject>& hide);
     void FindPlayer();
     void SetAllPitch(float pitch);
+    static void HoldCursor();
     void CarryPlayer(bool noPosition);
 };
 
