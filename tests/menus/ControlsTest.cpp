@@ -3,6 +3,7 @@
 // wheel options store and apply; a help text names the bound key; and a binding outlives
 // the run that made it.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
@@ -53,6 +54,28 @@ TEST_F(MenuLevel, CapturingAKeyOrAMouseButtonBindsItLiveAndStoresIt) {
         world.Step();
         EXPECT_FALSE(om->dontUnpause) << "a frame after the capture, Escape closes the menu again";
     }
+}
+
+TEST_F(MenuLevel, AfterResumingTheNewKeyJumpsAndTheOldOneNoLonger) {
+    game::ControlsOptions* page = OpenControls();
+    page->ChangeKey(ActionButton(page, "Jump"));
+    Tap(KeyCode::Tab);
+    Tap(KeyCode::Escape);
+    ASSERT_FALSE(om->paused);
+    world.Step(30);  // settle on the floor
+    auto rise = [&](KeyCode key) {
+        const float before = nm->transform()->position().y;
+        float highest = before;
+        Tap(key);
+        for (int i = 0; i < 30; ++i) {
+            world.Step();
+            highest = std::max(highest, nm->transform()->position().y);
+        }
+        world.Step(60);
+        return highest - before;
+    };
+    EXPECT_LT(rise(KeyCode::Space), 0.1f);
+    EXPECT_GT(rise(KeyCode::Tab), 1.0f);
 }
 
 // The release of the click that opened the capture comes in the same pass; it must not bind.
