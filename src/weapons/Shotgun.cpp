@@ -77,6 +77,13 @@ void Shotgun::FindParts() {
         sliderFill = chargeSlider->fillRect->gameObject()->GetComponent<engine::Image>();
 }
 
+// Putting the gun away stops its animator; every draw plays the draw clip again from its
+// start, which is what readies the gun, or a gun drawn a second time would never fire.
+void Shotgun::OnEnable() {
+    if (!anim) anim = GetComponentInChildren<engine::Animator>(true);
+    if (anim) anim->Rebind();
+}
+
 void Shotgun::Start() {
     FindParts();
     parts.clear();

@@ -77,6 +77,7 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> parts;
     engine::Vector3 wpos;
 
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
