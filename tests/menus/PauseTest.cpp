@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
 #include "menus/MenuLevel.h"
 #include "player/AssistController.h"
 #include "progress/StatsManager.h"
@@ -99,6 +100,24 @@ TEST(PauseMenu, RestartsAndQuittingFromThePauseMenuLeaveTheSoundPlaying) {
             EXPECT_FALSE(level.om->paused);
         }
     }
+}
+
+TEST_F(MenuLevel, QuittingLeadsToTheMainMenuWhoseStartButtonLeadsBack) {
+    Tap(KeyCode::Escape);
+    om->QuitMission();
+    world.Step(2);
+    ASSERT_EQ(engine::SceneManager::Get().activeSceneName(), game::scene::MainMenu);
+    Find();
+    ASSERT_TRUE(om);
+    EXPECT_TRUE(om->mainMenu);
+    EXPECT_TRUE(om->paused) << "a menu scene is always paused";
+    EXPECT_EQ(Time::timeScale, 1) << "and its time runs";
+    EXPECT_TRUE(engine::Screen::cursorVisible());
+    engine::Transform* start = om->pauseMenu->transform()->Find("Start");
+    ASSERT_TRUE(start);
+    start->GetComponent<engine::Button>()->Press();
+    world.Step(2);
+    EXPECT_EQ(engine::SceneManager::Get().activeSceneName(), game::scene::Level0_1);
 }
 
 TEST_F(MenuLevel, RestartingTheMissionBuildsAFreshLevel) {
