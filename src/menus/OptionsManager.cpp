@@ -121,7 +121,8 @@ void OptionsManager::UnPause() {
 
 void OptionsManager::RestartCheckpoint() {
     auto* stats = GetComponent<StatsManager>();
-    if (!stats) return;
+    // Once the results are up the level is over: there is no checkpoint to go back to.
+    if (!stats || stats->infoSent) return;
     stats->Restart();
     UnPause();
 }

@@ -14,6 +14,8 @@ public:
     float wooshTime = 0;
 
     void Awake() override;
+    // Takes the player's velocity, position and falling-wind time.
+    void TakeFrom(const engine::GameObject& player);
     static void Describe(engine::Schema<PlayerPosInfo>& s);
 };
 

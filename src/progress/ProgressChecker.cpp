@@ -1,7 +1,19 @@
 #include "progress/ProgressChecker.h"
+
+#include "engine/data/SceneManager.h"
 #include "engine/scene/Schema.h"
+#include "engine/scene/World.h"
+#include "progress/GameProgressSaver.h"
+#include "world/Names.h"
 
 namespace game {
+
+void ProgressChecker::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+    if (GameProgressSaver::GetTutorial() && GameProgressSaver::GetIntro()) return;
+    engine::SceneManager::Get().LoadScene(scene::Tutorial);
+    continueWithoutSaving = false;
+}
 
 void ProgressChecker::SaveLoadError() { continueWithoutSaving = true; }
 

@@ -1,5 +1,6 @@
-// Told when a saved record cannot be read, so the game goes on without saving.
-// The error dialog comes with the save files' own part of the game.
+// Told when a save file cannot be read or written, so the game goes on without saving. It
+// sits on the object tagged "OptionsManager" and lives across scene loads; at its creation
+// it sends a player who has not finished the tutorial and the intro to the tutorial.
 #pragma once
 #include "engine/scene/Behaviour.h"
 
@@ -8,6 +9,8 @@ namespace game {
 class ProgressChecker : public engine::Behaviour {
 public:
     bool continueWithoutSaving = false;
+
+    void Awake() override;
 
     void SaveLoadError();
 

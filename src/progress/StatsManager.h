@@ -3,6 +3,8 @@
 // holds the counters the rest of the game feeds, and restarts the level or the last
 // checkpoint (the restart key while dead, the pause menu).
 #pragma once
+#include <string>
+#include <vector>
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -10,6 +12,7 @@
 namespace game {
 
 class CheckPoint;
+class FinalRank;
 class NewMovement;
 
 class StatsManager : public engine::Behaviour {
@@ -27,11 +30,31 @@ public:
     float seconds = 0;
     bool timer = false;
     bool tookDamage = false;
+    int maxGlassKills = 0;  // most enemies one glass pane killed
+
+    // Set by the level data.
+    int levelNumber = 0;  // the mission number (0: not a numbered mission)
+    std::vector<int> timeRanks, killRanks, styleRanks;  // four thresholds each
+    bool casualFR = false;
+
+    // The level's end: the results panel under the player, the rank record's challenge.
+    engine::Ref<FinalRank> fr;
+    bool challengeComplete = false;
+    bool infoSent = false;
+    int rankScore = -1;
 
     void Start() override;
     void Update() override;
 
     void StartTimer() { timer = true; }
+    void StopTimer() { timer = false; }
+    // Clears the HUD for the results.
+    void HideShit();
+    // Hands the level's numbers and rank letters to the results panel, once.
+    void SendInfo();
+    // The letter of the first of four thresholds that value does not pass (fewer is better
+    // when reverse); adds its index to rankScore.
+    std::string GetRanks(const std::vector<int>& ranks, float value, bool reverse);
     // Back to the last checkpoint, or the whole level again when none was reached.
     void Restart();
 

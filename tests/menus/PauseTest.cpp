@@ -120,6 +120,19 @@ TEST_F(MenuLevel, QuittingLeadsToTheMainMenuWhoseStartButtonLeadsBack) {
     EXPECT_EQ(engine::SceneManager::Get().activeSceneName(), game::scene::Level0_1);
 }
 
+TEST_F(MenuLevel, RestartingTheCheckpointAfterTheResultsOpenedDoesNothing) {
+    auto* stats = om->GetComponent<game::StatsManager>();
+    ASSERT_TRUE(stats);
+    stats->infoSent = true;
+    Tap(KeyCode::Escape);
+    game::NewMovement* player = nm;
+    om->RestartCheckpoint();
+    world.Step(3);
+    Find();
+    EXPECT_EQ(nm, player) << "no reload";
+    EXPECT_TRUE(om->paused) << "and no unpause";
+}
+
 TEST_F(MenuLevel, RestartingTheMissionBuildsAFreshLevel) {
     game::NewMovement* old = nm;
     nm->transform()->SetPosition({3, 1.75f, 10});

@@ -22,8 +22,14 @@ using namespace game;
 
 namespace {
 
-// The levels a player can reach today.
-const char* const kSampleLevels[] = {scene::Level0_1};
+// The levels a player can reach today,
+// and how many open ledges each has at least: "Level 0-1" the pit's two sides, the far
+// floor's open right side and its end; "Level 0-2" is walled up to its final pit.
+struct SampleLevel {
+    const char* name;
+    size_t minLedges;
+};
+const SampleLevel kSampleLevels[] = {{scene::Level0_1, 4}, {scene::Level0_2, 1}};
 
 constexpr float kSampleSpacing = 1.0f;   // m between the points tried along an edge
 constexpr float kCornerInset = 1.0f;     // m kept from a floor's corners, where walls meet
@@ -155,12 +161,11 @@ Fall RunOff(testing_support::TestWorld& world, const char* level, const Ledge& l
 
 TEST(Ledges, EveryFallOffASampleLevelEndsInDeathOrOnAFloorWithinAFewSeconds) {
     testing_support::TestWorld world(1);
-    for (const char* level : kSampleLevels) {
+    for (const auto& [level, minLedges] : kSampleLevels) {
         ASSERT_NE(SceneManager::Get().LoadSceneNow(level), nullptr) << level;
         world.Step();
         const std::vector<Ledge> ledges = FindLedges();
-        // The pit's two sides, the far floor's open right side and its end at least.
-        EXPECT_GE(ledges.size(), 4u) << level;
+        EXPECT_GE(ledges.size(), minLedges) << level;
         for (const Ledge& ledge : ledges)
             for (Gait gait : {Gait::Walk, Gait::Dash, Gait::DashJump}) {
                 const Fall run = RunOff(world, level, ledge, gait);
