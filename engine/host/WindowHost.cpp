@@ -1,5 +1,6 @@
 // The desktop host; see WindowHost.h.
 #include "engine/host/WindowHost.h"
+#include "engine/platform/Screen.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Devices.h"
@@ -66,9 +67,11 @@ void WindowHost::AfterFrame() {
     }
     if (!holdMouse_) return;
     Mouse* m = Mouse::current();
+    // A free, shown cursor belongs to the game's menu: a click there presses a button.
+    const bool menuHasCursor = Screen::cursorLockState() == CursorLockMode::None && Screen::cursorVisible();
     if (!window_.hasFocus()) {
         if (window_.mouseCaptured()) window_.SetMouseCaptured(false);
-    } else if (!window_.mouseCaptured() && m && m->leftButton().wasPressedThisFrame()) {
+    } else if (!window_.mouseCaptured() && m && m->leftButton().wasPressedThisFrame() && !menuHasCursor) {
         window_.SetMouseCaptured(true);
     }
 }

@@ -5,7 +5,8 @@ namespace game {
 
 void Projectile::Describe(engine::Schema<Projectile>& s) {
     s.field("safeEnemyType", &Projectile::safeEnemyType)
-        .field("speed", &Projectile::speed);
+        .field("speed", &Projectile::speed)
+        .field("weaponType", &Projectile::weaponType);
 }
 
 ENGINE_REGISTER(Projectile);

@@ -1,15 +1,15 @@
 #include "enemies/Services.h"
+#include "menus/Settings.h"
 #include "engine/core/Format.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "world/MusicManager.h"
 #include "world/Names.h"
 
 namespace game::services {
 
-int Difficulty() { return engine::Prefs::GetInt("Diff", 2); }
+int Difficulty() { return settings::Difficulty.Get(); }
 
-bool BloodOn() { return engine::Prefs::GetInt("BlOn", 1) == 1; }
+bool BloodOn() { return settings::BloodOn.On(); }
 
 namespace {
 MusicManager* Music() {

@@ -1,16 +1,16 @@
 #include "player/AssistController.h"
+#include "menus/Settings.h"
 
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/Schema.h"
 
 namespace game {
 
 void AssistController::Start() {
-    majorEnabled = engine::Prefs::GetInt("MajAss", 0) == 1;
-    gameSpeed = engine::Prefs::GetFloat("GamSpe", 100) / 100.0f;
-    damageTaken = engine::Prefs::GetFloat("DamTak", 100) / 100.0f;
-    infiniteStamina = engine::Prefs::GetInt("InfSta", 0) == 1;
-    disableHardDamage = engine::Prefs::GetInt("DisHarDam", 0) == 1;
+    majorEnabled = settings::MajorAssists.On();
+    gameSpeed = settings::GameSpeed.Get() / 100.0f;
+    damageTaken = settings::DamageTaken.Get() / 100.0f;
+    infiniteStamina = settings::InfiniteStamina.On();
+    disableHardDamage = settings::DisableHardDamage.On();
 }
 
 void AssistController::MajorEnabled() {

@@ -1,5 +1,5 @@
 #include "player/AutoAimSettings.h"
-#include "engine/prefs/Prefs.h"
+#include "menus/Settings.h"
 #include "engine/scene/Schema.h"
 #include "engine/ui/Slider.h"
 #include "player/CameraFrustumTargeter.h"
@@ -16,11 +16,11 @@ void AutoAimSettings::SetAmount(float amount) {
     if (amount == kReloadMarker)
         Reload();
     else
-        engine::Prefs::SetFloat(CameraFrustumTargeter::kAmountKey, amount);
+        settings::AutoAimAmount.Set(amount);
 }
 
 void AutoAimSettings::Reload() {
-    SetSliderValue(engine::Prefs::GetFloat(CameraFrustumTargeter::kAmountKey, CameraFrustumTargeter::kDefaultAmount));
+    SetSliderValue(settings::AutoAimAmount.Get());
 }
 
 float AutoAimSettings::SliderValue() const {

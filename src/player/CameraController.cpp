@@ -1,9 +1,9 @@
 #include "player/CameraController.h"
+#include "menus/Settings.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Schema.h"
@@ -42,8 +42,6 @@ constexpr float kRollRate = 25;
 constexpr float kDashRollRate = 100;
 constexpr float kSlowDownRecoveryPerStep = 0.02f;
 constexpr float kWideAspect = 1.78f;  // above this the ultrawide targets are used
-constexpr float kDefaultFov = 105;
-constexpr float kDefaultSensitivity = 50;
 
 Camera* ChildCamera(Transform* t, std::string_view name) {
     Transform* child = t->Find(name);
@@ -66,10 +64,10 @@ void CameraController::Start() {
     originalPos = defaultPos = transform()->localPosition();
     targetPos = defaultPos - Vector3{0, kStartBobDepth, 0};
     if (cam) {
-        cam->fieldOfView = Prefs::GetFloat("FOV", kDefaultFov);
+        cam->fieldOfView = settings::FieldOfView.Get();
         defaultFov = cam->fieldOfView;
     } else {
-        defaultFov = Prefs::GetFloat("FOV", kDefaultFov);
+        defaultFov = settings::FieldOfView.Get();
     }
 
     if (GameObject* rm = GameObject::FindWithTag(tag::RoomManager)) opm = rm->GetComponent<OptionsManager>();
@@ -109,7 +107,7 @@ void CameraController::FindCameras() {
 float CameraController::MouseSensitivity() const {
     if (opm) return opm->mouseSensitivity;
     // Until the pause manager is in the level, its source is read directly.
-    return Prefs::GetFloat("MoSe", kDefaultSensitivity);
+    return settings::MouseSensitivity.Get();
 }
 
 float CameraController::fieldOfView() const { return cam ? cam->fieldOfView : defaultFov; }
@@ -228,7 +226,7 @@ void CameraController::FixedUpdate() {
 }
 
 void CameraController::CameraShake(float shakeAmount) {
-    float s = Prefs::GetFloat("ScrSha", 100) / 100.0f;
+    float s = settings::ScreenShake.Get() / 100.0f;
     if (s == 0) return;
     cameraShaking = Mathf::Max(cameraShaking, s * shakeAmount);
 }
@@ -287,7 +285,7 @@ void CameraController::SetAllPitch(float pitch) {
 
 void CameraController::CheckPixelization() {
     if (!virtualCamera) FindCameras();
-    if (Prefs::GetInt("Pix", 1) != 0) {
+    if (settings::Pixelization.GetOther() != 0) {
         pixeled = true;
         if (virtualCamera) virtualCamera->SetEnabled(true);
         bool wide = aspectRatio > kWideAspect;
@@ -313,15 +311,15 @@ void CameraController::CheckPixelization() {
 void CameraController::CheckColorCompression() {
     // Colour levels per channel for each setting; the render passes quantise to them.
     static constexpr int kPrecision[] = {2048, 64, 32, 16, 8, 3};
-    int setting = Prefs::GetInt("ColCom", 2);
+    int setting = settings::ColorCompression.Get();
     if (setting >= 0 && setting < 6) Shader::SetGlobalInt(shader::ColorPrecision, kPrecision[setting]);
 }
 
-void CameraController::CheckTilt() { tilt = Prefs::GetInt("CamTil", 1) == 1; }
+void CameraController::CheckTilt() { tilt = settings::CameraTilt.On(); }
 
 void CameraController::CheckMouseReverse() {
-    reverseX = Prefs::GetInt("RevMouX", 0) == 1;
-    reverseY = Prefs::GetInt("RevMouY", 0) == 1;
+    reverseX = settings::ReverseMouseX.On();
+    reverseY = settings::ReverseMouseY.On();
 }
 
 void CameraController::CheckAspectRatio() {

@@ -1,11 +1,11 @@
 // Choosing the auto-aim target and turning the weapon holder toward it.
 #include "player/CameraFrustumTargeter.h"
+#include "menus/Settings.h"
 #include <cmath>
 #include <limits>
 #include "enemies/EnemyIdentifier.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/Collider.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Schema.h"
 #include "engine/ui/Canvas.h"
@@ -24,7 +24,7 @@ void CameraFrustumTargeter::Awake() {
 
 void CameraFrustumTargeter::Update() {
     targetPos = transform()->position() + transform()->forward() * kLookAheadWhenIdle;
-    maxHorAim = engine::Prefs::GetFloat(kAmountKey, kDefaultAmount);
+    maxHorAim = settings::AutoAimAmount.Get();
 
     // The holder follows last frame's choice: this frame's is made below.
     if (weaponLooker)

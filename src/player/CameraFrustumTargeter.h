@@ -5,6 +5,7 @@
 // follows window-search targets. The camera adds it when the level sets no aim transform.
 #pragma once
 #include <array>
+#include "menus/Settings.h"
 #include "engine/core/Geometry.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Behaviour.h"
@@ -22,8 +23,6 @@ class CameraFrustumTargeter : public engine::Behaviour {
 public:
     static constexpr int MaxPotentialTargets = 256;
     static constexpr int MaxOccluders = 16;
-    static constexpr const char* kAmountKey = "VESPRANTO_AUTOAIM_AMNT";
-    static constexpr float kDefaultAmount = 1.5f;
     static bool IsEnabled() { return true; }
 
     engine::Ref<engine::Collider> CurrentTarget;
@@ -33,7 +32,7 @@ public:
     engine::Ref<engine::RectTransform> crosshair;
     engine::Ref<engine::GameObject> weaponLooker;
     float maximumRange = 1024;
-    float maxHorAim = kDefaultAmount;  // window size in viewport units; 0 turns auto-aim off
+    float maxHorAim = settings::AutoAimAmount.defaultValue;  // window size in viewport units; 0 turns auto-aim off
     std::array<engine::Collider*, MaxPotentialTargets> targets{};
     std::array<engine::RaycastHit, MaxOccluders> occluders{};
     std::array<engine::Vector3, 4> corners{};

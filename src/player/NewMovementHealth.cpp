@@ -3,11 +3,11 @@
 // player's health goes through these operations; the movement side calls the per-frame
 // steps at their places in its frame.
 #include "engine/audio/AudioMixer.h"
+#include "menus/Settings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -66,7 +66,7 @@ StatsManager* RoomStatistics() {
 }  // namespace
 
 void NewMovement::StartHealth() {
-    difficulty = Prefs::GetInt("Diff", 2);
+    difficulty = settings::Difficulty.Get();
     if (difficulty <= 1 && hp == kStartHealth) hp = kCasualHealth;
     if (hurtScreen) {
         hurtColor = hurtScreen->color;
@@ -182,7 +182,7 @@ void NewMovement::GetHealth(int health, bool silent) {
             if (greenHpAud) greenHpAud->Play();
         }
     }
-    if (health > kSoundHeal && !silent && Prefs::GetInt("BlOn", 1) == 1 && scrnBlood && fullHud)
+    if (health > kSoundHeal && !silent && settings::BloodOn.On() && scrnBlood && fullHud)
         Instantiate(scrnBlood.get(), fullHud->transform(), false);
 }
 

@@ -2,6 +2,7 @@
 // files. Every write replaces its file in one step, so a crash or power cut in the middle of
 // a save leaves the last good file, never a truncated one.
 #include "progress/GameProgressSaver.h"
+#include "menus/Settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "progress/ProgressChecker.h"
@@ -22,8 +22,6 @@ using namespace engine;
 namespace game {
 
 namespace {
-// The stored difficulty a save is filed under when none was chosen yet ("STANDARD").
-constexpr int kDefaultDifficulty = 2;
 constexpr int kFoundMission = 1;
 constexpr int kCompletedMission = 2;
 
@@ -103,11 +101,11 @@ int GameProgressSaver::CheckGear(const std::string& gear) {
 void GameProgressSaver::LoadGear() {
     ReportLoadFailure();
     for (std::string_view code : GameProgressMoneyAndGear::kGearCodes)
-        if (code.substr(0, 3) != "arm") Prefs::SetInt(std::string(code), 1);
+        if (code.substr(0, 3) != "arm") settings::SetGearEquipped(std::string(code), true);
 }
 
 void GameProgressSaver::SaveProgress(int levelnum) {
-    const int difficulty = Prefs::GetInt("Diff", kDefaultDifficulty);
+    const int difficulty = settings::Difficulty.Get();
     const std::string path = DifficultyPath(difficulty);
     GameProgressData record;
     std::string error;

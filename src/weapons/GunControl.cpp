@@ -1,9 +1,9 @@
 // Weapon slots, switching, freshness and the kill meter.
 #include "weapons/GunControl.h"
+#include "menus/Settings.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
@@ -47,10 +47,10 @@ WeaponList* GunControl::Slot(int n) {
 
 void GunControl::Start() {
     FindInput();
-    currentVariation = engine::Prefs::GetInt("CurVar", 0);
-    currentSlot = engine::Prefs::GetInt("CurSlo", 1);
-    lastUsedVariation = engine::Prefs::GetInt("LasVar", kNoSlot);
-    lastUsedSlot = engine::Prefs::GetInt("LasSlo", kNoSlot);
+    currentVariation = settings::CurrentVariation.Get();
+    currentSlot = settings::CurrentSlot.Get();
+    lastUsedVariation = settings::LastVariation.Get();
+    lastUsedSlot = settings::LastSlot.Get();
     if (currentSlot <= 0) currentSlot = 1;
 
     RebuildWeaponList();
@@ -235,7 +235,7 @@ void GunControl::RebuildWeaponList() {
 void GunControl::UpdateWeaponList(bool firstTime) {
     RebuildWeaponList();
     if (gunPanel.empty()) return;
-    const bool show = !noWeapons && engine::Prefs::GetInt("WeaIco", 1) != 0;
+    const bool show = !noWeapons && settings::WeaponIcon.Get() != 0;
     if (show) {
         if (!whud) FindMainIcon();
         ShowIcon();
@@ -302,10 +302,10 @@ void GunControl::SwitchWeapon(int target, WeaponList* slot, bool lastUsed) {
             SetActive(shud->freshWeaponObj.get(), true);
         }
         PlaySwitchSound();
-        engine::Prefs::SetInt("CurVar", currentVariation);
-        engine::Prefs::SetInt("CurSlo", currentSlot);
-        engine::Prefs::SetInt("LasVar", lastUsedVariation);
-        engine::Prefs::SetInt("LasSlo", lastUsedSlot);
+        settings::CurrentVariation.Set(currentVariation);
+        settings::CurrentSlot.Set(currentSlot);
+        settings::LastVariation.Set(lastUsedVariation);
+        settings::LastSlot.Set(lastUsedSlot);
     }
     ShowIcon();
 }

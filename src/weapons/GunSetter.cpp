@@ -1,6 +1,6 @@
 // Building the weapon slots from equipped and owned gear.
 #include "weapons/GunSetter.h"
-#include "engine/prefs/Prefs.h"
+#include "menus/Settings.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "progress/GameProgressSaver.h"
@@ -34,7 +34,7 @@ void GunSetter::ResetWeapons() {
 }
 
 void GunSetter::CheckWeapon(const std::string& code, WeaponList& slot, engine::GameObject* weaponTemplate) {
-    if (engine::Prefs::GetInt(code, 0) != 1 || GameProgressSaver::CheckGear(code) <= 0 || !weaponTemplate) return;
+    if (!settings::GearEquipped(code) || GameProgressSaver::CheckGear(code) <= 0 || !weaponTemplate) return;
     slot.push_back(engine::Instantiate(weaponTemplate, transform()));
 }
 

@@ -1,8 +1,8 @@
 #include "world/AbruptLevelChanger.h"
+#include "menus/Settings.h"
 
 #include "engine/core/Log.h"
 #include "engine/data/SceneManager.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
@@ -66,7 +66,7 @@ void AbruptLevelChanger::GoToSavedLevel() {
         GoToLevel(mission);
         return;
     }
-    GoToLevel(GameProgressSaver::GetProgress(Prefs::GetInt("Diff", 0)));
+    GoToLevel(GameProgressSaver::GetProgress(settings::Difficulty.GetOther()));
 }
 
 void AbruptLevelChanger::Describe(Schema<AbruptLevelChanger>& s) {

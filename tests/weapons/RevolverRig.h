@@ -1,14 +1,12 @@
 // A revolver in the player's hands: the camera tagged "MainCamera" (a stand-in controller
 // supplies the field of view at rest), the weapon holder with its slots, charges and action
 // table, and one revolver of the given variation with its barrel, charge effect, cylinder
-// and beam templates. The pad's right trigger is "Fire1", its left trigger "Fire2".
+// and beam templates.
 #pragma once
 #include "engine/audio/AudioSource.h"
-#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "player/input/InputManager.h"
-#include "weapons/BeamFixture.h"
+#include "weapons/ArmedFixture.h"
 #include "weapons/Revolver.h"
 #include "weapons/SecondaryRevolver.h"
 #include "weapons/Turn.h"
@@ -16,29 +14,25 @@
 
 namespace weapons_test {
 
-struct RevolverRig : BeamFixture {
+struct RevolverRig : ArmedFixture {
     engine::Camera* camera = nullptr;
     game::WeaponCharges* wc = nullptr;
     game::Revolver* rev = nullptr;
     engine::GameObject* barrel = nullptr;
     engine::GameObject* normalBeam = nullptr;
     engine::GameObject* chargedBeam = nullptr;
-    engine::Gamepad* pad = nullptr;
 
     void SetUp() override {
-        BeamFixture::SetUp();
+        ArmedFixture::SetUp();
         camera = cam->AddComponent<engine::Camera>();
         camera->fieldOfView = 105;
         wc = gc->gameObject()->AddComponent<game::WeaponCharges>();
-        world.MakeWith<game::InputManager>("Input");
-        pad = &engine::InputSystem::Get().ConnectGamepad();
         normalBeam = BeamTemplate("Revolver Beam", 1);
         chargedBeam = BeamTemplate("Revolver Beam Super", 3);
     }
 
-    // A beam template as level data keeps it: dormant, so it never runs itself.
     engine::GameObject* BeamTemplate(const char* name, int hitAmount) {
-        engine::GameObject* go = engine::GameObject::Create(name, world.engine().templateScene());
+        engine::GameObject* go = Dormant(name);
         go->AddComponent<engine::LineRenderer>();
         go->AddComponent<game::RevolverBeam>()->hitAmount = hitAmount;
         return go;
@@ -80,9 +74,6 @@ struct RevolverRig : BeamFixture {
         world.Step();
         return rev;
     }
-
-    void Fire1(bool held) { pad->SetRightTrigger(held ? 1.0f : 0.0f); }
-    void Fire2(bool held) { pad->SetLeftTrigger(held ? 1.0f : 0.0f); }
 
     // The live beams a shot spawned (the inactive templates are not among them).
     std::vector<game::RevolverBeam*> Shots() { return engine::FindObjectsOfType<game::RevolverBeam>(); }

@@ -32,12 +32,4 @@ public:
     static void Describe(engine::Schema<InputManager>& s);
 };
 
-// The actions in the order the table is filled, with their settings keys and default codes.
-struct ActionBinding {
-    const char* action;
-    const char* settingsKey;
-    int defaultKey;
-};
-extern const ActionBinding kActionBindings[13];
-
 }  // namespace game
