@@ -91,12 +91,24 @@ void Explosion::FixedUpdate() {
         halved = true;
         damage = engine::Mathf::RoundToInt(static_cast<float>(damage) / kHalfDamageDivisor);
     }
+    ReachPlayer();
     if (!fading) return;
     materialColor.a -= kFadeAlphaPerStep;
     if (light) light->intensity -= kFadeLightPerStep;
     if (mr)
         if (auto m = mr->material()) m->SetColor(kColor, materialColor);
     if (materialColor.a <= 0) engine::Destroy(gameObject());
+}
+
+// The player's capsule rides in his body with its trigger children, which can answer for it
+// in the blast's contacts; the capsule is therefore also met by distance, once.
+void Explosion::ReachPlayer() {
+    if (harmless) return;
+    NewMovement* player = combat::Player();
+    auto* capsule = player ? player->GetComponent<engine::CapsuleCollider>() : nullptr;
+    if (!capsule || !capsule->enabled()) return;
+    const engine::Vector3 c = transform()->position();
+    if (engine::Vector3::Distance(capsule->ClosestPoint(c), c) <= Radius()) OnTriggerEnter(*capsule);
 }
 
 void Explosion::Fade() {
@@ -200,9 +212,11 @@ void Explosion::HitProp(engine::Collider& other) {
 }
 
 void Explosion::Push(engine::Collider& other) {
+    // The player's own triggers ride on his body: he is launched through Launch alone.
     engine::Rigidbody* body = other.attachedRigidbody();
-    if (!body) return;
-    combat::FirstHit(hitColliders, &other);  // listed once; pushed on every new contact
+    if (!body || body->gameObject()->CompareTag(tag::Player)) return;
+    // Kept apart from the hit list, so pushing an enemy's body never stands for having hit it.
+    combat::FirstHit(pushed_, &other);
     if (body->isKinematic()) return;
     body->AddForce(ExplosionPush(other.transform()->position() - transform()->position()));
 }

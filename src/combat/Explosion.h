@@ -58,6 +58,8 @@ private:
     void HitProp(engine::Collider& other);
     void Push(engine::Collider& other);
     void MakeChunks();
+    void ReachPlayer();
+    std::vector<engine::Ref<engine::Collider>> pushed_;
 };
 
 // Beyond this distance from the centre a loose body is no longer pushed sideways (metres).

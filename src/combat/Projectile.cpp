@@ -184,7 +184,7 @@ bool Projectile::HitEnemyPart(engine::Collider& other) {
         if (auto* spread = GetComponentInParent<ProjectileSpread>(true)) counts = spread->FirstHitOn(eid);
 
     if (explosive) {
-        Explode();
+        Blast();
         return true;  // the blast does the damage, and a spent shot never flies on
     }
     engine::Rigidbody* body = Body();
@@ -239,9 +239,13 @@ void Projectile::End() {
     engine::Destroy(gameObject());
 }
 
-// A shot explodes once: a spent shot is never made active again.
 void Projectile::Explode() {
-    if (!active || exploded_) return;
+    if (active) Blast();
+}
+
+// A shot explodes once: a spent shot is never made active again.
+void Projectile::Blast() {
+    if (exploded_) return;
     exploded_ = true;
     active = false;
     if (keepTrail) combat::ReleaseTrail(gameObject());

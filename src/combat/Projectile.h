@@ -72,7 +72,8 @@ private:
     void Reflect(engine::Collider& other);
     void HitWorld(engine::Collider& other);
     bool SpreadParried() const;
-    void End();  // effect at the shot's pose, trail released, shot destroyed
+    void End();    // effect at the shot's pose, trail released, shot destroyed
+    void Blast();  // the one explosion, also for a shot that has just spent itself on an enemy
     engine::Rigidbody* Body();
     engine::Ref<engine::Rigidbody> rb;
     bool exploded_ = false;

@@ -264,7 +264,15 @@ void Punch::ActiveStart() {
         const engine::Vector3 armPos = transform()->position();
         if (engine::Physics::Raycast(from, dir, wall, kReach, environmentMask.value) &&
             engine::Vector3::Distance(armPos, hit.point) > engine::Vector3::Distance(armPos, wall.point)) {
-            HitWall(hit.point, hit.normal, hit.collider.get());
+            // An item in front of what the wide cast met (a skull on its pedestal) is taken,
+            // not punched as a wall.
+            if (wall.gameObject() && wall.gameObject()->layer() == layer::LooseItem) {
+                const bool had = holding;
+                HitItem(wall.gameObject());
+                putIn = had && !holding;
+            } else {
+                HitWall(hit.point, hit.normal, hit.collider.get());
+            }
         } else {
             AimParentAt(hit.point);
             if (EnemyTag(hit.gameObject())) HitEnemy(hit);
