@@ -28,8 +28,8 @@ public:
     static void Describe(engine::Schema<GoreZone>& s);
 };
 
-// Keeps the newest limit entries of the gore zone's list and returns how many oldest ones
-// must go; entries already gone leave the list first.
+// How many of count entries, oldest first, must go to bring them down to limit (the excess
+// rounded, never more than there are).
 int GoreExcess(int count, float limit);
 
 }  // namespace game
