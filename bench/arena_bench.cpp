@@ -74,12 +74,12 @@ constexpr float kNearPlayer = 6;  // metres: a husk this close counts as in the 
 
 constexpr int kCounts[] = {20, 200};
 
-// The combat case's load, per frame: shots thrown from the rings at the player's head, a
-// harmless blast in the crowd now and then (it still meets and pushes every body it grows
-// over), and blood bursts placed on husks from the pools.
-constexpr int kShotsPerFrame = 2;
-constexpr int kBlastEvery = 10;  // frames
-constexpr int kBurstsPerFrame = 2;
+// The combat case's load, a heavy fight's: shots thrown from the rings at the player's head,
+// harmless blasts in the crowd (they still meet and push every body they grow over), and
+// blood bursts placed on husks from the pools.
+constexpr int kShotEvery = 3;    // frames: twenty shots a second
+constexpr int kBlastEvery = 30;  // frames: two blasts a second
+constexpr int kBurstEvery = 2;   // frames: thirty bursts a second, as many as the pools hand out
 
 // ----- what a child process hands back -----
 
@@ -285,18 +285,19 @@ void RunArena(int husks, Figures& out, bool combat) {
     // Shots, blasts and blood of one frame, made before it as the enemies' hits would.
     auto fight = [&]() {
         const Vector3 head(0, kPlayerFeetHeight + kPlayerCentreHeight + 1.25f, 0);
-        for (int i = 0; i < kShotsPerFrame; ++i) {
+        ++frames;
+        if (frames % kShotEvery == 0) {
             const Vector3 from = rings[pick() % rings.size()] + Vector3(0, 1.5f, 0);
             if (engine::GameObject* s = engine::Instantiate(shot, from, engine::Quaternion::identity())) {
                 s->transform()->LookAt(head);
                 if (auto* p = s->GetComponent<game::Projectile>()) p->damage = 0;
             }
         }
-        if (++frames % kBlastEvery == 0 && !zombies.empty())
+        if (frames % kBlastEvery == 0 && !zombies.empty())
             if (const auto& z = zombies[pick() % zombies.size()])
                 if (engine::GameObject* b = engine::Instantiate(blast, z->transform()->position(), engine::Quaternion::identity()))
                     b->GetComponent<game::Explosion>()->damage = 0;
-        for (int i = 0; i < kBurstsPerFrame && !zombies.empty(); ++i)
+        if (frames % kBurstEvery == 0 && !zombies.empty())
             if (const auto& z = zombies[pick() % zombies.size()])
                 game::gore::Place(game::gore::Body, z->transform()->position() + Vector3(0, 1.3f, 0), z->gameObject(), true);
     };

@@ -135,6 +135,8 @@ bool Explosion::LineOfFire(engine::Collider& other, engine::Collider*& blocker) 
 void Explosion::OnTriggerEnter(engine::Collider& other) {
     if (harmless) return;
     engine::GameObject* go = other.gameObject();
+    // Of the volumes it grows over only shots matter; sensing spheres and zones take nothing.
+    if (other.isTrigger() && go->layer() != layer::Projectile) return;
     const bool seen = std::any_of(hitColliders.begin(), hitColliders.end(),
                                   [&](const engine::Ref<engine::Collider>& c) { return c.get() == &other; });
     if (!seen) {

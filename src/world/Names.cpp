@@ -57,8 +57,11 @@ std::array<uint32_t, 32> CollisionMatrix() {
     for (int other = 0; other < 32; ++other)
         if (!IsEnvironment(other) && other != NoEnemyGround) refuse(EnemyGroundCheck, other);
     // Enemy bites and scanners (layer 1) look for the player, limbs, enemies and breakables,
-    // never for one another.
+    // never for one another, nor for what flies or lies about: shots, gibs and blood (their
+    // 30 m spheres would otherwise meet every shot and burst in a crowded room).
     refuse(1, 1);
+    refuse(1, Gib);
+    refuse(1, Projectile);
     // Limbs are hit colliders: shots, blasts and swings find them by query or by trigger.
     // Bodies meet an enemy through its main collider instead: the player slides through
     // enemies by switching that one off, which a limb in the way would undo; another
