@@ -59,6 +59,20 @@ TEST(Arm, TheFirstPunchOfARestedArmAddsHalfASecondToBothCooldownsAndTheNextWaits
     EXPECT_LT(rig.fists->fistCooldown, cooldown) << "and adds nothing to the wait";
 }
 
+TEST(Arm, PunchingAHuskInItsAttackParriesItForTheFullReward) {
+    CombatRig rig;
+    engine::GameObject* husk = rig.StandingHusk(Vector3(0, 0, 2.5f));
+    husk->GetComponent<game::Zombie>()->health = 10;
+    rig.w.Step(2);
+    rig.body->hp = 30;
+    husk->GetComponent<game::Zombie>()->attacking = true;
+    rig.LookAt(Vector3(0, 1.3f, 2.5f));
+    rig.arm->ActiveStart();
+    EXPECT_EQ(rig.arm->parries, 1);
+    EXPECT_EQ(rig.body->hp, 100);
+    EXPECT_FALSE(husk->GetComponent<game::Zombie>()->attacking) << "the parried attack is over";
+}
+
 namespace {
 // A husk shot flying at the player's face from ahead.
 game::Projectile* ShotAt(CombatRig& rig, Vector3 from) {

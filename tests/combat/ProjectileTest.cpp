@@ -114,11 +114,16 @@ TEST(Projectile, AnExplosiveShotExplodesOnceOnImpactAndIsNeverActiveAgain) {
     (void)husk;
 }
 
-TEST(Projectile, AShotThatReachesTheWorldEndsInItsEffect) {
-    CombatRig rig(false);
-    game::Projectile* p = Shot(rig, Vector3(0, 2, 0), Vector3(0, -5, 2));
-    engine::Ref<game::Projectile> shot(p);
-    EXPECT_TRUE(rig.w.StepUntil([&] { return !shot; }, 60));
-    rig.w.Step();
-    EXPECT_TRUE(engine::GameObject::Find("Projectile Hit(Clone)")) << "the hit effect where it landed";
+TEST(Projectile, AShotEndsInItsEffectOnEitherLayerOfLevelGeometry) {
+    for (int geometry : {8, 24}) {
+        CombatRig rig(false);
+        engine::GameObject* wall = rig.w.Make("Wall", Vector3(0, 2, 6));
+        wall->SetTag("Wall");
+        wall->SetLayer(geometry);
+        wall->AddComponent<engine::BoxCollider>()->SetSize(Vector3(6, 6, 1));
+        game::Projectile* p = Shot(rig, Vector3(0, 2, 0), Vector3(0, 2, 6));
+        engine::Ref<game::Projectile> shot(p);
+        EXPECT_TRUE(rig.w.StepUntil([&] { return !shot; }, 60)) << "layer " << geometry;
+        EXPECT_TRUE(engine::GameObject::Find("Projectile Hit(Clone)")) << "the hit effect where it landed, layer " << geometry;
+    }
 }
