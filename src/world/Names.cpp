@@ -68,6 +68,10 @@ std::array<uint32_t, 32> CollisionMatrix() {
     // enemy's knock-back meets only the main collider; and corpses lying through one
     // another or through a living crowd cost nothing where they pile up.
     for (int body : {int{Limb}, int{Player}, int{Invincible}, int{EnemyTrigger}}) refuse(Limb, body);
+    // Gibs, blast debris and blood fall through enemies to the floor: in a crowd each piece
+    // would otherwise touch a dozen limbs and bodies on its way down, for nothing to see.
+    refuse(Gib, Limb);
+    refuse(Gib, EnemyTrigger);
     return rows;
 }
 
