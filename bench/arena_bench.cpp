@@ -1,6 +1,8 @@
 // The crowded arena, headless: 20 and 200 template husks walk to a player holding the middle
 // of a flat floor, then crowd it; ms per frame and per husk in each phase, and memory. The floor
 // it is held to: as many Bullet kinematic capsules riding a Detour crowd to the same point.
+// The combat case runs the same arena with husk shots flying at the player, blasts going off
+// in the crowd and pooled blood bursting on husks every frame, and is held to the plain arena.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -20,6 +22,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "combat/BloodsplatterManager.h"
+#include "combat/Explosion.h"
+#include "combat/Projectile.h"
+#include "enemies/Gore.h"
 #include "enemies/Zombie.h"
 #include "engine/core/Time.h"
 #include "engine/data/DataLibrary.h"
@@ -67,6 +73,13 @@ constexpr int kCrowdFrames = 60;
 constexpr float kNearPlayer = 6;  // metres: a husk this close counts as in the crowd
 
 constexpr int kCounts[] = {20, 200};
+
+// The combat case's load, a heavy fight's: shots thrown from the rings at the player's head,
+// harmless blasts in the crowd (they still meet and push every body they grow over), and
+// blood bursts placed on husks from the pools.
+constexpr int kShotEvery = 3;    // frames: twenty shots a second
+constexpr int kBlastEvery = 30;  // frames: two blasts a second
+constexpr int kBurstEvery = 2;   // frames: thirty bursts a second, as many as the pools hand out
 
 // ----- what a child process hands back -----
 
@@ -241,7 +254,7 @@ void HoldTheMiddle(game::NewMovement& body) {
 // The engine's frames, each timed whole. Before each the player is topped up and put back,
 // so that two hundred bites never end the run or move the crowd; that is timed with the
 // frame, since the body's pending physics changes it flushes are the frame's own work.
-void RunArena(int husks, Figures& out) {
+void RunArena(int husks, Figures& out, bool combat) {
     testing_support::TestWorld w(kSeed);
     if (!BuildFloor(w)) throw std::runtime_error("no navigation mesh came of the floor");
     engine::GameObject* player = Spawn("Player", Vector3(0, kPlayerFeetHeight + kPlayerCentreHeight, 0));
@@ -255,9 +268,43 @@ void RunArena(int husks, Figures& out) {
         for (int i = from; i < to; ++i)
             zombies.emplace_back(Spawn("enemies/Zombie", rings[static_cast<size_t>(i)])->GetComponent<game::Zombie>());
     };
+    engine::GameObject* shot = combat ? Template("combat/HuskProjectile") : nullptr;
+    engine::GameObject* blast = combat ? Template("combat/Explosion") : nullptr;
+    if (combat) {
+        engine::GameObject* pools = engine::GameObject::Create("Gore Pools");
+        engine::GameObject::Create("Gore Store")->transform()->SetParent(pools->transform(), false);
+        pools->transform()->GetChild(0)->gameObject()->SetActive(false);
+        auto* m = pools->AddComponent<game::BloodsplatterManager>();
+        m->head = Template("combat/BloodHead");
+        m->limb = Template("combat/BloodLimb");
+        m->body = Template("combat/BloodBody");
+        m->small = Template("combat/BloodSmall");
+    }
+    std::mt19937 pick(kSeed);
+    int frames = 0;
+    // Shots, blasts and blood of one frame, made before it as the enemies' hits would.
+    auto fight = [&]() {
+        const Vector3 head(0, kPlayerFeetHeight + kPlayerCentreHeight + 1.25f, 0);
+        ++frames;
+        if (frames % kShotEvery == 0) {
+            const Vector3 from = rings[pick() % rings.size()] + Vector3(0, 1.5f, 0);
+            if (engine::GameObject* s = engine::Instantiate(shot, from, engine::Quaternion::identity())) {
+                s->transform()->LookAt(head);
+                if (auto* p = s->GetComponent<game::Projectile>()) p->damage = 0;
+            }
+        }
+        if (frames % kBlastEvery == 0 && !zombies.empty())
+            if (const auto& z = zombies[pick() % zombies.size()])
+                if (engine::GameObject* b = engine::Instantiate(blast, z->transform()->position(), engine::Quaternion::identity()))
+                    b->GetComponent<game::Explosion>()->damage = 0;
+        if (frames % kBurstEvery == 0 && !zombies.empty())
+            if (const auto& z = zombies[pick() % zombies.size()])
+                game::gore::Place(game::gore::Body, z->transform()->position() + Vector3(0, 1.3f, 0), z->gameObject(), true);
+    };
     auto frame = [&](Phase*) {
         if (!body || body->dead) throw std::runtime_error("the player died");
         auto t0 = std::chrono::steady_clock::now();
+        if (combat) fight();
         body->activated = true;  // as the level's start trigger leaves it
         body->ResetHardDamage();
         body->GetHealth(100, true);
@@ -363,11 +410,18 @@ void RunFloor(int husks, Figures& out) {
 // ----- the benchmark rows -----
 
 // One run per case and count, made the first time a row asks for it.
-std::map<int, Figures> arenaRuns, floorRuns;
+std::map<int, Figures> arenaRuns, floorRuns, combatRuns;
 
 const Figures& Arena(int husks) {
     auto it = arenaRuns.find(husks);
-    if (it == arenaRuns.end()) it = arenaRuns.emplace(husks, RunInChild([&](Figures& f) { RunArena(husks, f); })).first;
+    if (it == arenaRuns.end())
+        it = arenaRuns.emplace(husks, RunInChild([&](Figures& f) { RunArena(husks, f, false); })).first;
+    return it->second;
+}
+const Figures& Combat(int husks) {
+    auto it = combatRuns.find(husks);
+    if (it == combatRuns.end())
+        it = combatRuns.emplace(husks, RunInChild([&](Figures& f) { RunArena(husks, f, true); })).first;
     return it->second;
 }
 const Figures& Floor(int husks) {
@@ -428,6 +482,20 @@ void ArenaRow(benchmark::State& state, int husks, bool crowding) {
     if (husks != kCounts[0]) state.counters["per_husk_vs_20"] = PerHuskRatio(crowding);
 }
 
+// The arena with shots, blasts and blood in flight, held to the plain arena of the same count.
+void CombatRow(benchmark::State& state, int husks, bool crowding) {
+    const Figures& f = Combat(husks);
+    const Phase& p = PhaseOf(f, crowding);
+    if (!Replay(state, f, p)) return;
+    const double perFrame = MeanSeconds(p);
+    state.counters["ms_per_husk"] = perFrame * 1000 / husks;
+    state.counters["rss_end_MB"] = p.rssEndMB;
+    if (const Figures& plain = Arena(husks); !plain.error[0] && MeanSeconds(PhaseOf(plain, crowding)) > 0)
+        state.counters["ratio_to_arena"] = perFrame / MeanSeconds(PhaseOf(plain, crowding));
+    if (const Figures& floor = Floor(husks); !floor.error[0] && MeanSeconds(PhaseOf(floor, crowding)) > 0)
+        state.counters["ratio_to_floor"] = perFrame / MeanSeconds(PhaseOf(floor, crowding));
+}
+
 // The aim: 200 crowding husks cost at most 1.5 times per husk what 20 cost, under 4.2 ms a frame.
 void PrintSummary() {
     const int few = kCounts[0], many = kCounts[1];
@@ -439,6 +507,12 @@ void PrintSummary() {
     std::printf("arena: per husk, %d vs %d: walking %.2fx, crowding %.2fx (aim: at most 1.5x); "
                 "%d crowding: %.1f ms a frame (aim: under 4.2)\n",
                 many, few, PerHuskRatio(false), PerHuskRatio(true), many, MeanSeconds(arenaRuns[many].crowd) * 1000);
+    if (known(combatRuns, many))
+        std::printf("arena: %d husks with shots, blasts and blood over the plain arena: walking %.2fx, "
+                    "crowding %.2fx; %.1f ms a frame crowding (aim: under 4.2)\n",
+                    many, MeanSeconds(combatRuns[many].walk) / MeanSeconds(arenaRuns[many].walk),
+                    MeanSeconds(combatRuns[many].crowd) / MeanSeconds(arenaRuns[many].crowd),
+                    MeanSeconds(combatRuns[many].crowd) * 1000);
     if (known(floorRuns, many))
         std::printf("arena: %d husks over the raw floor: walking %.1fx, crowding %.1fx\n", many,
                     MeanSeconds(arenaRuns[many].walk) / MeanSeconds(floorRuns[many].walk),
@@ -456,6 +530,8 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("floor/" + name).c_str(), FloorRow, n, crowding)
                 ->UseManualTime()->Iterations(crowding ? kCrowdFrames : kWalkFrames)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("arena/" + name).c_str(), ArenaRow, n, crowding)
+                ->UseManualTime()->Iterations(crowding ? kCrowdFrames : kWalkFrames)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("arena+combat/" + name).c_str(), CombatRow, n, crowding)
                 ->UseManualTime()->Iterations(crowding ? kCrowdFrames : kWalkFrames)->Unit(benchmark::kMillisecond);
         }
     benchmark::RunSpecifiedBenchmarks();

@@ -33,6 +33,7 @@ Engine::Engine() {
 
 Engine::~Engine() {
     quitting_ = true;
+    for (auto& s : sceneStore_) s->unloading = true;
     // Objects go first: their OnDestroy may still talk to the modules.
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* go = objects_[i].get();
@@ -104,6 +105,7 @@ bool Engine::SetActiveScene(Scene* s) {
 
 void Engine::UnloadScene(Scene* s) {
     if (!s || s == templateScene_ || s == ddolScene_) return;
+    s->unloading = true;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* go = objects_[i].get();
         if (go && go->scene() == s && !go->transform()->parent()) DestroyObjectNow(*go);

@@ -15,6 +15,9 @@ public:
     int buildIndex = -1;
     bool isLoaded = true;
     bool dormant = false;
+    // True while the scene's objects are being torn down (an unload or the engine's end), so
+    // an OnDestroy can tell a teardown from its object being killed in play.
+    bool unloading = false;
 
     int handle() const { return handle_; }
     bool IsValid() const { return handle_ != 0; }

@@ -1,5 +1,4 @@
 #include "enemies/Gore.h"
-#include <vector>
 #include "combat/Bloodsplatter.h"
 #include "combat/BloodsplatterManager.h"
 #include "combat/GoreZone.h"
@@ -9,18 +8,8 @@
 namespace game::gore {
 
 engine::GameObject* Take(Kind kind) {
-    if (kind < Head || kind > Small) return nullptr;
     auto* manager = engine::FindObjectOfType<BloodsplatterManager>();
-    if (!manager) return nullptr;
-    std::vector<engine::Ref<engine::GameObject>>* const pools[] = {&manager->heads, &manager->limbs, &manager->bodies,
-                                                                   &manager->smalls};
-    std::vector<engine::Ref<engine::GameObject>>* pool = pools[kind];
-    while (!pool->empty()) {
-        engine::Ref<engine::GameObject> first = pool->front();
-        pool->erase(pool->begin());
-        if (first) return first.get();
-    }
-    return nullptr;
+    return manager ? manager->GetGore(static_cast<GoreType>(kind)) : nullptr;
 }
 
 engine::Transform* Container(const engine::GameObject* from, bool gibs) {

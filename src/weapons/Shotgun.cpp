@@ -2,6 +2,7 @@
 // throw, the charge bar and heat tint, the animation's events; and the spent shell.
 #include "weapons/Shotgun.h"
 #include <cmath>
+#include "combat/Explosion.h"
 #include "combat/Projectile.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
@@ -53,6 +54,8 @@ constexpr float kShotVolume = 0.45f;
 constexpr float kMinThrowForce = 10;       // added to the wind-up: a flick still throws
 constexpr float kCoreAhead = 0.5f;         // units ahead of the camera
 constexpr float kExplosionAhead = 1;
+constexpr int kOverpumpDamage = 50;     // the blast in the player's face outdoes a thrown one
+constexpr float kOverpumpSize = 1.5f;   // times the template's largest radius
 constexpr int kQuickDrawPoints = 50;
 constexpr float kZoneForce = 10000;
 constexpr float kZoneMultiplier = 4;
@@ -170,7 +173,16 @@ void Shotgun::Shoot() {
 
     engine::Transform* aim = cam ? cam->transform() : transform();
     if (variation == kPump && pumps == kMaxPumps) {
-        if (explosion) engine::Instantiate(explosion.get(), aim->position() + aim->forward() * kExplosionAhead, aim->rotation());
+        if (explosion) {
+            engine::GameObject* blast =
+                engine::Instantiate(explosion.get(), aim->position() + aim->forward() * kExplosionAhead, aim->rotation());
+            // The overpumped blast is the shotgun's own, stronger than the template's default.
+            if (blast)
+                for (auto* e : blast->GetComponentsInChildren<Explosion>()) {
+                    e->damage = kOverpumpDamage;
+                    e->maxSize *= kOverpumpSize;
+                }
+        }
     } else {
         const float angle = variation == kPump && pumps == 0   ? spread / 1.5f
                             : variation == kPump && pumps == 2 ? spread * 2

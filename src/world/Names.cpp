@@ -57,14 +57,21 @@ std::array<uint32_t, 32> CollisionMatrix() {
     for (int other = 0; other < 32; ++other)
         if (!IsEnvironment(other) && other != NoEnemyGround) refuse(EnemyGroundCheck, other);
     // Enemy bites and scanners (layer 1) look for the player, limbs, enemies and breakables,
-    // never for one another.
+    // never for one another, nor for what flies or lies about: shots, gibs and blood (their
+    // 30 m spheres would otherwise meet every shot and burst in a crowded room).
     refuse(1, 1);
+    refuse(1, Gib);
+    refuse(1, Projectile);
     // Limbs are hit colliders: shots, blasts and swings find them by query or by trigger.
     // Bodies meet an enemy through its main collider instead: the player slides through
     // enemies by switching that one off, which a limb in the way would undo; another
     // enemy's knock-back meets only the main collider; and corpses lying through one
     // another or through a living crowd cost nothing where they pile up.
     for (int body : {int{Limb}, int{Player}, int{Invincible}, int{EnemyTrigger}}) refuse(Limb, body);
+    // Gibs, blast debris and blood fall through enemies to the floor: in a crowd each piece
+    // would otherwise touch a dozen limbs and bodies on its way down, for nothing to see.
+    refuse(Gib, Limb);
+    refuse(Gib, EnemyTrigger);
     return rows;
 }
 

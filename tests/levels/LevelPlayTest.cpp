@@ -1,7 +1,8 @@
 // "Level 0-1" played from start to restart by an input file of the kind `game --input`
 // reads, with nothing but keys and the mouse: the player turns to the husk pit, walks to its
-// edge, shoots the husks that gather below with the left button, turns back, slides under
-// the low ceiling, runs into the deadly pit and restarts with R.
+// edge, shoots the husks that gather below with the left button, punches the thrower's first
+// shot back into them, turns back, slides under the low ceiling, runs into the deadly pit and
+// restarts with R.
 #include <gtest/gtest.h>
 #include <vector>
 #include "enemies/EnemyIdentifier.h"
@@ -68,7 +69,9 @@ TEST(LevelPlay, ShootingTheHusksEarnsStyleThenThePitKillsAndRRestarts) {
     };
     bool sawKill = false, sawHeadshot = false;
     auto readFeed = [&] {
-        sawKill = sawKill || level.hud->feed().find("+ KILL") != std::string::npos;
+        // A biter killed by the punched-back shot counts as friendly fire.
+        sawKill = sawKill || level.hud->feed().find("+ KILL") != std::string::npos ||
+                  level.hud->feed().find("FRIENDLY FIRE") != std::string::npos;
         sawHeadshot = sawHeadshot || level.hud->feed().find("+ HEADSHOT") != std::string::npos;
         return false;
     };
