@@ -40,6 +40,8 @@ int GameProgressSaver::CheckGear(const std::string& gear) {
     return IsGearCode(gear) ? 1 : 0;
 }
 
+bool GameProgressSaver::GetRank(int, RankData&) { return false; }
+
 void GameProgressSaver::LoadGear() {
     ReportLoadFailure();
     for (const char* code : kWeaponCodes) engine::Prefs::SetInt(code, 1);

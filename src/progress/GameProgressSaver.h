@@ -3,8 +3,18 @@
 // a failed load and reported to the progress checker, as every store query is.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace game {
+
+// A level's rank record: its best final rank per difficulty, the secrets found and whether
+// its challenge was done.
+struct RankData {
+    std::vector<int> ranks;
+    int levelNumber = 0;
+    std::vector<int> secretsFound;  // 0 or 1 per secret index
+    bool challenge = false;
+};
 
 class GameProgressSaver {
 public:
@@ -17,6 +27,10 @@ public:
     static void LoadGear();
 
     static bool IsGearCode(const std::string& gear);
+
+    // The rank record of a mission, when one was saved; false when there is none (until
+    // save files exist, always).
+    static bool GetRank(int levelNumber, RankData& out);
 
 private:
     static void ReportLoadFailure();

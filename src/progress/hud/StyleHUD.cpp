@@ -121,6 +121,9 @@ void StyleHUD::ComboStart() {
 void StyleHUD::ComboOver() {
     currentMeter = 0;
     currentRank = 0;
+    // The next combo starts at rank 0's drain and icon, not at those of the rank just lost.
+    drainSpeed = DrainSpeedOf(0);
+    ShowRankIcon();
     if (styleHud) styleHud->SetActive(false);
     maxMeter = kNoComboMax;
 }
