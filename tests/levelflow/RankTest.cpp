@@ -1,0 +1,118 @@
+// The level's rank rules: category letters from their four limits, the final rank from
+// their sum less the restarts, and what the results panel is handed at the level's end.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "FlowWorld.h"
+#include "player/AssistController.h"
+#include "progress/FinalRank.h"
+
+using namespace game;
+
+namespace {
+
+const std::string D = "<color=#0094FF>D</color>", C = "<color=#4CFF00>C</color>", B = "<color=#FFD800>B</color>",
+                  A = "<color=#FF6A00>A</color>", S = "<color=#FF0000>S</color>";
+
+struct Ranks : flow_test::FlowWorld {
+    FinalRank* results = nullptr;
+
+    void SetUp() override {
+        MakeRoomManager();
+        engine::GameObject* player = world.Make("Player");
+        player->SetTag(tag::Player);
+        engine::GameObject* panel = world.Make("Results");
+        panel->transform()->SetParent(player->transform(), false);
+        results = panel->AddComponent<FinalRank>();
+        stats->timeRanks = {120, 90, 60, 45};
+        stats->killRanks = {5, 10, 15, 20};
+        stats->styleRanks = {1000, 2000, 3000, 4000};
+        world.Step();
+    }
+    // A run that earns rank r (0 D .. 4 S) in every category.
+    void EveryCategoryAt(int r) {
+        const float times[] = {200, 120, 90, 60, 45};
+        const int kills[] = {4, 5, 10, 15, 20};
+        const int style[] = {999, 1000, 2000, 3000, 4000};
+        stats->seconds = times[r];
+        stats->kills = kills[r];
+        stats->stylePoints = style[r];
+    }
+};
+
+TEST_F(Ranks, ACategoryLetterComesFromTheFirstLimitNotPassed) {
+    struct Case { float value; bool reverse; std::string letter; int added; };
+    const Case cases[] = {
+        {130, true, D, 0},  {120, true, C, 1},  {90.5f, true, C, 1}, {60, true, A, 3},  {44, true, S, 4},
+        {4, false, D, 0},   {5, false, C, 1},   {14, false, B, 2},   {15, false, A, 3}, {99, false, S, 4},
+    };
+    for (const Case& c : cases) {
+        stats->rankScore = 0;
+        const auto& limits = c.reverse ? stats->timeRanks : stats->killRanks;
+        EXPECT_EQ(stats->GetRanks(limits, c.value, c.reverse), c.letter) << c.value << (c.reverse ? " s" : " kills");
+        EXPECT_EQ(stats->rankScore, c.added) << c.value;
+    }
+}
+
+TEST_F(Ranks, TheFinalRankIsTheSumOverThreeLessRestartsWithPOnlyForAPerfectRun) {
+    struct Case { const char* what; int sum; int restarts; bool major; std::string letter; int code; };
+    const Case cases[] = {
+        {"all S", 12, 0, false, "<color=#FFFFFF>P</color>", 12},
+        {"all S and a restart", 12, 1, false, S, 4},
+        {"more restarts than ranks", 3, 7, false, D, 0},
+        {"a sum of 1", 1, 0, false, D, 0},
+        {"a sum of 2", 2, 0, false, C, 1},
+        {"a sum of 7", 7, 0, false, B, 2},
+        {"a sum of 10", 10, 0, false, A, 3},
+        {"all S with major assists", 12, 0, true, "S", 4},
+        {"B with major assists", 6, 0, true, "B", 2},
+    };
+    for (const Case& c : cases) {
+        stats->rankScore = c.sum;
+        stats->restarts = c.restarts;
+        stats->majorUsed = c.major;
+        stats->GetFinalRank();
+        EXPECT_EQ(results->totalLetter, c.letter) << c.what;
+        EXPECT_EQ(stats->rankScore, c.code) << c.what;
+    }
+}
+
+TEST_F(Ranks, TheResultsAreSentOnceWithEveryCategoryAndTheSecretsLeft) {
+    EveryCategoryAt(3);
+    stats->restarts = 1;
+    stats->maxSecrets = 2;
+    engine::GameObject* orb = world.Make("Secret");
+    stats->secretObjects = {engine::Ref<engine::GameObject>(orb), engine::Ref<engine::GameObject>()};
+    stats->SecretFound(orb);
+    EXPECT_FALSE(stats->secretObjects[0]) << "a found secret's slot empties";
+
+    stats->SendInfo();
+    EXPECT_TRUE(results->gameObject()->activeSelf());
+    EXPECT_EQ(results->timeLetter, A);
+    EXPECT_EQ(results->killsLetter, A);
+    EXPECT_EQ(results->styleLetter, A);
+    EXPECT_EQ(results->restarts, 1);
+    EXPECT_EQ(results->totalLetter, A) << "three A make 9; a restart leaves 8, a third of which rounds to A";
+    EXPECT_EQ(results->levelSecrets.size(), 2u);
+    EXPECT_TRUE(results->appeared);
+
+    EveryCategoryAt(0);
+    stats->SendInfo();
+    EXPECT_EQ(results->timeLetter, A) << "the second call changes nothing";
+}
+
+TEST_F(Ranks, MajorAssistsCountOnlyWhileTheClockRuns) {
+    auto* assists = roomManager->AddComponent<AssistController>();
+    assists->majorEnabled = true;
+    stats->MajorUsed();
+    EXPECT_FALSE(stats->majorUsed) << "before the clock starts nothing is recorded";
+    stats->StartTimer();
+    EXPECT_TRUE(stats->majorUsed) << "assists already on count when the clock starts";
+
+    stats->majorUsed = false;
+    stats->StopTimer();
+    assists->MajorEnabled();
+    EXPECT_FALSE(stats->majorUsed) << "switched on after the level's end they are not recorded";
+}
+
+}  // namespace
