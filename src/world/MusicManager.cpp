@@ -35,10 +35,15 @@ void MusicManager::Start() {
         targetTheme = GetComponent<AudioSource>();
         return;
     }
-    for (auto& theme : allThemes)
-        if (theme && theme->isActiveAndEnabled()) theme->Play();
+    PlayAll();
     if (cleanTheme) cleanTheme->volume = volume;
     targetTheme = cleanTheme;
+}
+
+// Starts every version from the top together, so they stay on the same sample.
+void MusicManager::PlayAll() {
+    for (auto& theme : allThemes)
+        if (theme && theme->clip && theme->isActiveAndEnabled()) theme->Play();
 }
 
 void MusicManager::Update() {
@@ -104,8 +109,7 @@ void MusicManager::PlayBossMusic() {
 void MusicManager::ArenaMusicStart() {
     off = false;
     if (battleTheme && !battleTheme->isPlaying()) {
-        for (auto& theme : allThemes)
-            if (theme && theme->isActiveAndEnabled()) theme->Play();
+        PlayAll();
         battleTheme->volume = volume;
     }
     if (targetTheme != bossTheme) targetTheme = battleTheme;
@@ -129,8 +133,7 @@ void MusicManager::StopMusic() {
 
 void MusicManager::StartMusic() {
     off = false;
-    for (auto& theme : allThemes)
-        if (theme && theme->clip && theme->isActiveAndEnabled()) theme->Play();
+    PlayAll();
     if (cleanTheme) cleanTheme->volume = volume;
     targetTheme = cleanTheme;
 }

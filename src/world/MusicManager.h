@@ -45,6 +45,7 @@ public:
     static void Describe(engine::Schema<MusicManager>& s);
 
 private:
+    void PlayAll();
     void CrossFade(float dt);
     void FadeAllOut(float dt);
     // Moves to to from's playing position, sample for sample.
