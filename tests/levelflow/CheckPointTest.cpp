@@ -128,6 +128,7 @@ TEST_F(CheckPoints, ARoomWhoseLiveCopyIsGoneIsRebuiltAtItsPlace) {
 TEST_F(CheckPoints, ALaterCheckpointTakesOverTheRoomAsItIsAndLeavesTheEarlierTemplateAlone) {
     GameObject* level = world.Make("Level");
     GameObject* room = MakeArenaRoom("Room", {0, 0, 30}, level->transform());
+    Ref<GameObject> firstTemplate(room);
     CheckPoint* first = MakeCheckPoint("First", {0, 0, 20}, {room});
     CheckPoint* second = MakeCheckPoint("Second", {0, 0, 60}, {}, {room});
     world.Step();
@@ -142,8 +143,8 @@ TEST_F(CheckPoints, ALaterCheckpointTakesOverTheRoomAsItIsAndLeavesTheEarlierTem
 
     second->OnTriggerEnter(*playerCollider);
     world.Step();
-    EXPECT_TRUE(Ref<GameObject>(room)) << "the first checkpoint's hidden copy survives";
-    EXPECT_FALSE(room->activeSelf());
+    ASSERT_TRUE(firstTemplate) << "the first checkpoint's hidden copy survives";
+    EXPECT_FALSE(firstTemplate->activeSelf());
     ASSERT_EQ(second->defaultRooms.size(), 1u);
     EXPECT_EQ(second->defaultRooms[0].get(), played) << "the room as played becomes the new template";
     EXPECT_FALSE(strayRef) << "the duplicate goes";
