@@ -30,6 +30,7 @@ struct CheckPoints : flow_test::FlowWorld {
         GameObject* hudObject = world.Make("Style HUD");
         hudObject->SetTag(tag::StyleHUD);
         hud = hudObject->AddComponent<StyleHUD>();
+        for (int r = 0; r <= StyleHUD::kTopRank; ++r) hud->ranks.emplace_back(world.Make("Rank Icon"));
     }
     // A room with one enemy-like child the tests take away, as a kill would.
     GameObject* MakeArenaRoom(const char* name, Vector3 at, Transform* parent = nullptr) {
@@ -85,6 +86,7 @@ TEST_F(CheckPoints, ARespawnRebuildsTheRoomsPutsThePlayerBackAndRollsKillsAndSty
         stats->stylePoints += 250;
         hud->currentRank = 5;
         hud->drainSpeed = StyleHUD::DrainSpeedOf(5);
+        for (int r = 0; r <= StyleHUD::kTopRank; ++r) hud->ranks[static_cast<size_t>(r)]->SetActive(r == 5);
         world.Step();
         ASSERT_EQ(live->transform()->Find("Husk"), nullptr);
 
@@ -104,6 +106,8 @@ TEST_F(CheckPoints, ARespawnRebuildsTheRoomsPutsThePlayerBackAndRollsKillsAndSty
         EXPECT_EQ(cc->rotationX, 0);
         EXPECT_EQ(hud->currentRank, 0);
         EXPECT_EQ(hud->drainSpeed, StyleHUD::DrainSpeedOf(0)) << "a new combo drains at rank 0's speed";
+        EXPECT_TRUE(hud->ranks[0]->activeSelf()) << "and shows rank 0's icon";
+        EXPECT_FALSE(hud->ranks[5]->activeSelf());
     }
 }
 

@@ -121,11 +121,11 @@ void StyleHUD::ComboStart() {
 void StyleHUD::ComboOver() {
     currentMeter = 0;
     currentRank = 0;
+    if (styleHud) styleHud->SetActive(false);
+    maxMeter = kNoComboMax;
     // The next combo starts at rank 0's drain and icon, not at those of the rank just lost.
     drainSpeed = DrainSpeedOf(0);
     ShowRankIcon();
-    if (styleHud) styleHud->SetActive(false);
-    maxMeter = kNoComboMax;
 }
 
 void StyleHUD::DescendRank() {
