@@ -41,16 +41,21 @@ struct Ranks : flow_test::FlowWorld {
 };
 
 TEST_F(Ranks, ACategoryLetterComesFromTheFirstLimitNotPassed) {
-    struct Case { float value; bool reverse; std::string letter; int added; };
+    enum Category { Time, Kills, Style };
+    struct Case { Category category; float value; std::string letter; int added; };
     const Case cases[] = {
-        {130, true, D, 0},  {120, true, C, 1},  {90.5f, true, C, 1}, {60, true, A, 3},  {44, true, S, 4},
-        {4, false, D, 0},   {5, false, C, 1},   {14, false, B, 2},   {15, false, A, 3}, {99, false, S, 4},
+        {Time, 130, D, 0},   {Time, 120, C, 1},   {Time, 90.5f, C, 1},  {Time, 60, A, 3},   {Time, 44, S, 4},
+        {Kills, 4, D, 0},    {Kills, 5, C, 1},    {Kills, 14, B, 2},    {Kills, 15, A, 3},  {Kills, 99, S, 4},
+        {Style, 0, D, 0},    {Style, 2000, B, 2}, {Style, 3999, A, 3},  {Style, 4000, S, 4},
     };
+    const char* const names[] = {"s", "kills", "style"};
     for (const Case& c : cases) {
         stats->rankScore = 0;
-        const auto& limits = c.reverse ? stats->timeRanks : stats->killRanks;
-        EXPECT_EQ(stats->GetRanks(limits, c.value, c.reverse), c.letter) << c.value << (c.reverse ? " s" : " kills");
-        EXPECT_EQ(stats->rankScore, c.added) << c.value;
+        const std::vector<int>* limits[] = {&stats->timeRanks, &stats->killRanks, &stats->styleRanks};
+        // Time is the one category where less is better.
+        EXPECT_EQ(stats->GetRanks(*limits[c.category], c.value, c.category == Time), c.letter)
+            << c.value << " " << names[c.category];
+        EXPECT_EQ(stats->rankScore, c.added) << c.value << " " << names[c.category];
     }
 }
 
