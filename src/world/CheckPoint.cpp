@@ -142,6 +142,8 @@ void CheckPoint::OnRespawn() {
     for (Projectile* shot : FindObjectsOfType<Projectile>()) Destroy(shot->gameObject());
     if (defaultRooms.empty()) PlacePlayer();
     else ResetRoom();
+    Log::Info("respawned at checkpoint \"" + gameObject()->name() + "\", " + std::to_string(defaultRooms.size()) +
+              " room(s) rebuilt");
 }
 
 // Handles one rebuilt room: the live copy goes, a fresh one comes from the template at its place.
