@@ -57,6 +57,14 @@ void CheckPoint::Start() {
 // place, and the room itself becomes the hidden template.
 void CheckPoint::MakeLiveCopy(size_t index) {
     GameObject* room = defaultRooms[index].get();
+    // A room holding the checkpoint itself would copy the checkpoint, whose copy would copy
+    // the room again, without end.
+    if (room && transform()->IsChildOf(room->transform())) {
+        Log::Error("checkpoint \"" + gameObject()->name() + "\": room \"" + room->name() +
+                   "\" holds the checkpoint itself; it is not rebuilt");
+        defaultRooms[index] = nullptr;
+        room = nullptr;
+    }
     if (!room) {
         newRooms.emplace_back(nullptr);
         return;

@@ -129,6 +129,18 @@ TEST_F(CheckPoints, ARoomWhoseLiveCopyIsGoneIsRebuiltAtItsPlace) {
         << "without rooms it still puts the player back";
 }
 
+TEST_F(CheckPoints, ARoomThatHoldsItsOwnCheckpointIsRefusedInsteadOfCopiedWithoutEnd) {
+    GameObject* room = MakeArenaRoom("Room", {0, 0, 30});
+    CheckPoint* cp = MakeCheckPoint("Checkpoint", {0, 0, 20}, {room});
+    cp->transform()->SetParent(room->transform(), true);
+    world.Step(3);
+    EXPECT_TRUE(room->activeSelf()) << "the room stays as placed";
+    EXPECT_EQ(FindObjectsOfType<CheckPoint>().size(), 1u);
+    cp->OnRespawn();
+    world.Step();
+    EXPECT_EQ(FindObjectsOfType<CheckPoint>().size(), 1u);
+}
+
 TEST_F(CheckPoints, ALaterCheckpointTakesOverTheRoomAsItIsAndLeavesTheEarlierTemplateAlone) {
     GameObject* level = world.Make("Level");
     GameObject* room = MakeArenaRoom("Room", {0, 0, 30}, level->transform());
