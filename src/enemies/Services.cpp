@@ -11,19 +11,12 @@ int Difficulty() { return settings::Difficulty.Get(); }
 
 bool BloodOn() { return settings::BloodOn.On(); }
 
-namespace {
-MusicManager* Music() {
-    engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager);
-    return rm ? rm->GetComponentInChildren<MusicManager>(true) : nullptr;
-}
-}  // namespace
-
 void RequestBattleMusic() {
-    if (MusicManager* music = Music()) music->PlayBattleMusic();
+    if (MusicManager* music = MusicManager::Find()) music->PlayBattleMusic();
 }
 
 void ReleaseBattleMusic() {
-    if (MusicManager* music = Music()) music->PlayCleanMusic();
+    if (MusicManager* music = MusicManager::Find()) music->PlayCleanMusic();
 }
 
 std::string VectorText(engine::Vector3 v) {

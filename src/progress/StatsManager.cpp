@@ -1,25 +1,31 @@
+// The level's statistics: start, clock, restart, and the rank rules of the level's end.
 #include "progress/StatsManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "progress/FinalRank.h"
-#include "progress/RankLetters.h"
-#include "progress/RankSaveSystem.h"
-#include "progress/hud/StyleHUD.h"
-#include "weapons/GunControl.h"
-#include "world/CheckPoint.h"
-#include "world/MusicManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "player/AssistController.h"
 #include "player/NewMovement.h"
 #include "player/PlayerPosInfo.h"
 #include "player/WallCheck.h"
 #include "player/input/KeyCode.h"
 #include "player/input/NewInput.h"
+#include "progress/FinalRank.h"
+#include "progress/RankSaveSystem.h"
+#include "progress/SaveRecords.h"
+#include "progress/hud/StyleHUD.h"
+#include "weapons/GunControl.h"
+#include "world/CheckPoint.h"
+#include "world/MusicManager.h"
 #include "world/Names.h"
 
 using namespace engine;
@@ -29,7 +35,28 @@ namespace game {
 namespace {
 // A level entered without carried momentum drops the player in at this speed.
 constexpr float kEntrySpeed = 100;
+// Each category has four limits: D-C, C-B, B-A and A-S.
+constexpr size_t kRankLimits = 4;
+// The results' total-rank backdrop: gold for a perfect run, blue when assists helped.
+constexpr Color kPerfectTint{1, 0.686f, 0, 1};
+constexpr Color kAssistedTint{0.3f, 0.6f, 0.9f, 1};
+
+const char* const kLetters[] = {"D", "C", "B", "A", "S"};
+const char* const kLetterColours[] = {"#0094FF", "#4CFF00", "#FFD800", "#FF6A00", "#FF0000"};
+
+void TintParentImage(GameObject* text, Color tint) {
+    if (!text || !text->transform()->parent()) return;
+    if (auto* image = text->transform()->parent()->gameObject()->GetComponent<Image>()) image->color = tint;
+}
+
+// The panel's rank letters are texts; their sounds and backdrops live on the texts' objects.
+GameObject* ObjectOf(const Ref<Text>& text) { return text ? text->gameObject() : nullptr; }
 }  // namespace
+
+std::string StatsManager::RankLetter(int rank) {
+    rank = std::clamp(rank, 0, 4);
+    return std::string("<color=") + kLetterColours[rank] + ">" + kLetters[rank] + "</color>";
+}
 
 void StatsManager::Start() {
     player = GameObject::FindWithTag(tag::Player);
@@ -37,13 +64,13 @@ void StatsManager::Start() {
         nm = player->GetComponent<NewMovement>();
         spawnPos = player->transform()->position();
         fr = player->GetComponentInChildren<FinalRank>(true);
-        // A level may keep its results panel on a canvas of its own rather than the player's.
-        if (!fr) fr = FindObjectOfType<FinalRank>(true);
-        if (fr) fr->gameObject()->SetActive(false);
     }
+    // A level may keep its results panel on a canvas of its own rather than the player's.
+    if (!fr) fr = FindObjectOfType<FinalRank>(true);
+    if (fr) fr->gameObject()->SetActive(false);
     TakeCarriedMomentum();
     RankData record;
-    if (RankSaveSystem::ReadRank(levelNumber, record) && record.challenge) challengeComplete = true;
+    if (levelNumber != 0 && RankSaveSystem::ReadRank(levelNumber, record)) RestoreRecord(record);
     rankScore = -1;
 }
 
@@ -65,14 +92,45 @@ void StatsManager::TakeCarriedMomentum() {
     Destroy(carrierObject);
 }
 
+void StatsManager::RestoreRecord(const RankData& record) {
+    if (record.levelNumber != levelNumber) return;
+    static const std::vector<bool> kNone;
+    const std::vector<bool>& found = record.secretsFound ? *record.secretsFound : kNone;
+    for (int i = 0; i < maxSecrets; ++i) {
+        if (static_cast<size_t>(i) >= found.size() || static_cast<size_t>(i) >= secretObjects.size()) {
+            // A record shorter than the level's secrets is damaged: keep what was restored.
+            Log::DeveloperWarning("Load Failed");
+            return;
+        }
+        if (!found[static_cast<size_t>(i)]) continue;
+        if (GameObject* orb = secretObjects[static_cast<size_t>(i)].get()) {
+            if (bonusGhost) Instantiate(bonusGhost.get(), orb->transform()->position(), orb->transform()->rotation());
+            Destroy(orb);
+        }
+        secretObjects[static_cast<size_t>(i)] = nullptr;
+        prevSecrets.push_back(i);
+    }
+    if (record.challenge) challengeComplete = true;
+}
+
 void StatsManager::Update() {
     if (nm && nm->hp <= 0 && !nm->endlessMode && NewInput::GetKeyDown(key::R)) Restart();
     if (timer) seconds += Time::deltaTime;
     if (stylePoints < 0) stylePoints = 0;
 }
 
+void StatsManager::StartTimer() {
+    timer = true;
+    if (auto* assists = GetComponent<AssistController>(); assists && assists->majorEnabled) MajorUsed();
+}
+
+void StatsManager::MajorUsed() {
+    // Assists switched on after the clock stopped leave the finished run alone.
+    if (timer) majorUsed = true;
+}
+
 void StatsManager::Restart() {
-    for (MusicManager* music : GetComponentsInChildren<MusicManager>(true)) music->ArenaMusicEnd();
+    if (MusicManager* music = MusicManager::Find()) music->ArenaMusicEnd();
     timer = true;
     if (!currentCheckPoint) {
         SceneManager& scenes = SceneManager::Get();
@@ -85,74 +143,138 @@ void StatsManager::Restart() {
 
 void StatsManager::HideShit() {
     if (player) {
-        if (auto* shud = player->GetComponentInChildren<StyleHUD>(true)) shud->ComboOver();
-        if (auto* gunc = player->GetComponentInChildren<GunControl>(true)) gunc->NoWeapon();
+        if (!shud) shud = player->GetComponentInChildren<StyleHUD>(true);
+        if (!gunc) gunc = player->GetComponentInChildren<GunControl>(true);
     }
+    if (shud) shud->ComboOver();
+    if (gunc) gunc->NoWeapon();
+    if (crosshair)
+        if (Transform* parent = crosshair->transform()->parent()) parent->gameObject()->SetActive(false);
+    if (fr)
+        if (Transform* p = fr->transform()->parent())
+            if (Transform* gp = p->parent(); gp && gp->childCount() > 0) gp->GetChild(0)->gameObject()->SetActive(false);
 }
 
 std::string StatsManager::GetRanks(const std::vector<int>& ranks, float value, bool reverse) {
-    int passed = 0;
-    for (int threshold : ranks) {
-        const auto t = static_cast<float>(threshold);
-        if (reverse ? value > t : value < t) break;
-        if (++passed == 4) break;
+    // A list longer than four counts only its first four limits.
+    const size_t limits = std::min(ranks.size(), kRankLimits);
+    int rank = 0;
+    while (static_cast<size_t>(rank) < limits) {
+        const float limit = static_cast<float>(ranks[static_cast<size_t>(rank)]);
+        if (reverse ? value > limit : value < limit) break;
+        ++rank;
     }
-    rankScore += passed;
-    return std::string(rank::kLetters[static_cast<size_t>(passed)]);
+    rankScore += rank;
+    return RankLetter(rank);
+}
+
+void StatsManager::SetRankSound(const std::string& rank, GameObject* target) {
+    if (!target) return;
+    auto* source = target->GetComponent<AudioSource>();
+    if (!source) return;
+    for (int r = 2; r <= 4; ++r)
+        if (rank == RankLetter(r) && rankSounds.size() > static_cast<size_t>(r - 2))
+            source->clip = rankSounds[static_cast<size_t>(r - 2)];
 }
 
 void StatsManager::SendInfo() {
     if (infoSent) return;
     infoSent = true;
     rankScore = 0;
-    if (!fr) return;
-    fr->gameObject()->SetActive(true);
+    if (!fr && player) fr = player->GetComponentInChildren<FinalRank>(true);
+    if (!fr) fr = FindObjectOfType<FinalRank>(true);
+    if (fr) fr->gameObject()->SetActive(true);
     if (casualFR) {
-        fr->StartLevelLoad();
+        if (fr) fr->StartLevelLoad();
         return;
     }
-    fr->SetTime(seconds, GetRanks(timeRanks, seconds, true));
-    fr->SetKills(kills, GetRanks(killRanks, static_cast<float>(kills), false));
-    fr->SetStyle(stylePoints, GetRanks(styleRanks, static_cast<float>(stylePoints), false));
-    fr->SetInfo(restarts, tookDamage, false);
-    // The category ranks less the restarts: 12 is perfect, else a third of it, halves to even.
-    constexpr int kPerfectScore = 12;
-    int s = std::max(0, rankScore - restarts);
-    if (s == kPerfectScore) {
-        rankScore = kPerfectScore;
-        fr->SetRank(std::string(rank::kPerfect));
-    } else {
-        rankScore = static_cast<int>(std::nearbyint(static_cast<float>(s) / 3.0f));
-        fr->SetRank(std::string(rank::kLetters[static_cast<size_t>(std::clamp(rankScore, 0, 4))]));
+    const std::string time = GetRanks(timeRanks, seconds, true);
+    const std::string killRank = GetRanks(killRanks, static_cast<float>(kills), false);
+    const std::string style = GetRanks(styleRanks, static_cast<float>(stylePoints), false);
+    if (fr) {
+        SetRankSound(time, ObjectOf(fr->timeRank));
+        fr->SetTime(seconds, time);
+        SetRankSound(killRank, ObjectOf(fr->killsRank));
+        fr->SetKills(kills, killRank);
+        SetRankSound(style, ObjectOf(fr->styleRank));
+        fr->SetStyle(stylePoints, style);
+        fr->SetInfo(restarts, tookDamage, majorUsed);
     }
-    fr->SetSecrets(0, 0);
-    fr->Appear();
+    GetFinalRank();
+    if (fr) {
+        fr->SetSecrets(secrets, maxSecrets);
+        fr->levelSecrets = secretObjects;
+        fr->prevSecrets = prevSecrets;
+        fr->Appear();
+    }
+}
+
+void StatsManager::GetFinalRank() {
+    const int s = std::max(rankScore - restarts, 0);
+    rankScore = s;
+    GameObject* total = fr ? ObjectOf(fr->totalRank) : nullptr;
+    if (majorUsed) {
+        if (rankScore == kPerfectRank) rankScore = kPerfectRank - 1;
+        TintParentImage(total, kAssistedTint);
+    }
+    std::string letter;
+    if (rankScore == kPerfectRank) {
+        letter = "<color=#FFFFFF>P</color>";
+        TintParentImage(total, kPerfectTint);
+    } else {
+        Log::Info("Float: " + Format::Number(rankScore / 3.0));
+        Log::Info("PreInt: " + std::to_string(rankScore));
+        rankScore = static_cast<int>(std::nearbyint(rankScore / 3.0));  // halves to even
+        Log::Info("PostInt: " + std::to_string(rankScore));
+        const int rank = rankScore >= 4 && rankScore <= 6 ? 4 : (rankScore >= 1 && rankScore <= 3 ? rankScore : 0);
+        letter = majorUsed ? kLetters[rank] : RankLetter(rank);
+    }
+    if (fr) fr->SetRank(letter);
+}
+
+void StatsManager::SecretFound(GameObject* orb) {
+    if (!orb) return;
+    const size_t n = std::min(secretObjects.size(), static_cast<size_t>(std::max(maxSecrets, 0)));
+    for (size_t i = 0; i < n; ++i) {
+        if (secretObjects[i].get() != orb) continue;
+        Destroy(orb);
+        secretObjects[i] = nullptr;
+        return;
+    }
 }
 
 void StatsManager::Describe(Schema<StatsManager>& s) {
-    s.field("currentCheckPoint", &StatsManager::currentCheckPoint)
+    s.field("levelNumber", &StatsManager::levelNumber)
+        .field("maxSecrets", &StatsManager::maxSecrets)
+        .field("secretObjects", &StatsManager::secretObjects)
+        .field("timeRanks", &StatsManager::timeRanks)
+        .field("killRanks", &StatsManager::killRanks)
+        .field("styleRanks", &StatsManager::styleRanks)
+        .field("rankSounds", &StatsManager::rankSounds)
+        .field("bonusGhost", &StatsManager::bonusGhost)
+        .field("casualFR", &StatsManager::casualFR)
+        .field("endlessMode", &StatsManager::endlessMode)
+        .field("crosshair", &StatsManager::crosshair)
+        .field("currentCheckPoint", &StatsManager::currentCheckPoint)
         .field("spawnPos", &StatsManager::spawnPos)
         .field("kills", &StatsManager::kills)
         .field("stylePoints", &StatsManager::stylePoints)
         .field("restarts", &StatsManager::restarts)
+        .field("secrets", &StatsManager::secrets)
         .field("seconds", &StatsManager::seconds)
         .field("timer", &StatsManager::timer)
         .field("tookDamage", &StatsManager::tookDamage)
+        .field("majorUsed", &StatsManager::majorUsed)
         .field("maxGlassKills", &StatsManager::maxGlassKills)
-        .field("levelNumber", &StatsManager::levelNumber)
-        .field("timeRanks", &StatsManager::timeRanks)
-        .field("killRanks", &StatsManager::killRanks)
-        .field("styleRanks", &StatsManager::styleRanks)
-        .field("casualFR", &StatsManager::casualFR)
-        .field("fr", &StatsManager::fr)
-        .field("challengeComplete", &StatsManager::challengeComplete)
-        .field("infoSent", &StatsManager::infoSent)
         .field("rankScore", &StatsManager::rankScore)
+        .field("infoSent", &StatsManager::infoSent)
         .op("StartTimer", &StatsManager::StartTimer)
-        .op("Restart", &StatsManager::Restart)
         .op("StopTimer", &StatsManager::StopTimer)
+        .op("MajorUsed", &StatsManager::MajorUsed)
+        .op("Restart", &StatsManager::Restart)
         .op("HideShit", &StatsManager::HideShit)
-        .op("SendInfo", &StatsManager::SendInfo);
+        .op("SendInfo", &StatsManager::SendInfo)
+        .op("GetFinalRank", &StatsManager::GetFinalRank);
 }
 
 ENGINE_REGISTER(StatsManager);

@@ -31,7 +31,8 @@ inline engine::GameObject* MakeRoom() {
     gibs->transform()->SetParent(room->transform(), false);
     zone->goreZone = gore->transform();
     zone->gibZone = gibs->transform();
-    room->AddComponent<game::ActivateNextWave>();
+    // More deaths than any test makes: the wave keeps counting instead of completing.
+    room->AddComponent<game::ActivateNextWave>()->enemyCount = 1000;
     return room;
 }
 

@@ -123,6 +123,9 @@ void StyleHUD::ComboOver() {
     currentRank = 0;
     if (styleHud) styleHud->SetActive(false);
     maxMeter = kNoComboMax;
+    // The next combo starts at rank 0's drain and icon, not at those of the rank just lost.
+    drainSpeed = DrainSpeedOf(0);
+    ShowRankIcon();
 }
 
 void StyleHUD::DescendRank() {
