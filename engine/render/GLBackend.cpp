@@ -516,20 +516,32 @@ private:
     std::vector<uint32_t> mergedIndices_;
     std::vector<std::pair<std::shared_ptr<Texture>, size_t>> runs_;  // texture, vertex count
 
-    void ApplyColorPrecision();
+    // Writes `source` quantised to the colour precision into `fbo`, w by h pixels.
+    void ApplyColorPrecision(GLuint source, GLuint fbo, int w, int h);
+    // Quantises a camera's render target in place, at the target's own size.
+    void QuantiseTarget(const RenderTexture& target);
+    void EnsureScratch(int w, int h);
 
     Program sky_, overlay_, precision_;
     // The surface shader's variants, linked on first use, and the one in use.
     std::array<SurfaceProgram, kSurfaceVariants> surfaces_;
     SurfaceProgram* surface_ = nullptr;
     bool UseSurface(int features);
+    // Any other program: the surface variant in use must be bound again after it.
+    void UseProgram(const Program& p) {
+        glUseProgram(p.id);
+        surface_ = nullptr;
+    }
     Matrix4x4 viewProj_;
     int viewStamp_ = 0;  // which camera's values the variants hold
     GLuint screenFbo_ = 0, screenTex_ = 0, screenDepth_ = 0;
     // With colour precision on, cameras that draw to the screen draw here instead, and the
     // pass reads this picture while writing the screen's: no copy of the frame is needed.
     GLuint sceneFbo_ = 0, sceneTex_ = 0;
-    GLuint drawFbo_ = 0;  // where screen cameras draw this frame
+    GLuint drawFbo_ = 0;  // where the screen camera being drawn draws
+    // A render target is copied here and quantised back into itself.
+    GLuint scratchFbo_ = 0, scratchTex_ = 0;
+    int scratchW_ = 0, scratchH_ = 0;
     int screenW_ = 0, screenH_ = 0;
     GLuint dynVao_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
@@ -595,11 +607,25 @@ GLBackend::~GLBackend() {
     glDeleteVertexArrays(3, vaos);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneTex_) glDeleteTextures(1, &sceneTex_);
+    if (scratchFbo_) glDeleteFramebuffers(1, &scratchFbo_);
+    if (scratchTex_) glDeleteTextures(1, &scratchTex_);
     for (GLuint p : {sky_.id, overlay_.id, precision_.id})
         if (p) glDeleteProgram(p);
     for (auto& p : surfaces_)
         if (p.id) glDeleteProgram(p.id);
     token_->alive = false;
+}
+
+// Sizes a nearest-sampled colour picture and attaches it to its framebuffer, with the
+// given depth buffer (0: none).
+void AttachPicture(GLuint fbo, GLuint tex, GLuint depth, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void GLBackend::EnsureScreen(int w, int h) {
@@ -611,19 +637,10 @@ void GLBackend::EnsureScreen(int w, int h) {
     }
     screenW_ = w;
     screenH_ = h;
-    glBindTexture(GL_TEXTURE_2D, screenTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
-    if (sceneTex_) {
-        glBindTexture(GL_TEXTURE_2D, sceneTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
+    AttachPicture(screenFbo_, screenTex_, screenDepth_, w, h);
+    if (sceneFbo_) AttachPicture(sceneFbo_, sceneTex_, screenDepth_, w, h);
     drewFrame_ = false;
 }
 
@@ -631,14 +648,19 @@ void GLBackend::EnsureScene() {
     if (sceneFbo_) return;
     glGenFramebuffers(1, &sceneFbo_);
     glGenTextures(1, &sceneTex_);
-    glBindTexture(GL_TEXTURE_2D, sceneTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenW_, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
     // The screen's depth buffer serves both: only one of them is drawn in at a time.
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    AttachPicture(sceneFbo_, sceneTex_, screenDepth_, screenW_, screenH_);
+}
+
+void GLBackend::EnsureScratch(int w, int h) {
+    if (scratchFbo_ && w == scratchW_ && h == scratchH_) return;
+    if (!scratchFbo_) {
+        glGenFramebuffers(1, &scratchFbo_);
+        glGenTextures(1, &scratchTex_);
+    }
+    scratchW_ = w;
+    scratchH_ = h;
+    AttachPicture(scratchFbo_, scratchTex_, 0, w, h);
 }
 
 void ApplySampling(const Texture& t, GlTexture& g, bool mipmapped) {
@@ -773,17 +795,49 @@ void GLBackend::Render(RenderSystem& rs) {
     // At 256 levels or more an 8-bit picture keeps every value, so the pass would change nothing.
     const bool precision = colorPrecision_ > 1 && colorPrecision_ < kPrecisionNoOpLevels;
     if (precision) EnsureScene();
-    drawFbo_ = precision ? sceneFbo_ : screenFbo_;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, screenW_, screenH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : rs.SortedCameras())
-        if (cam->isActiveAndEnabled()) DrawCamera(rs, *cam);
-    if (precision) {
+    // Screen cameras that take the precision draw into the scene picture, which is passed
+    // onto the screen's when a camera that does not take it comes next, or at the end. A
+    // camera with a render target is quantised in its target, at the target's own size:
+    // the low-resolution view costs a quarter of a pass over the screen.
+    bool inScene = false;      // screen cameras are drawing into the scene picture
+    bool screenDrawn = false;  // the screen's picture holds more than the clear
+    for (Camera* cam : rs.SortedCameras()) {
+        if (!cam->isActiveAndEnabled()) continue;
+        const bool quantise = precision && cam->colorPrecision;
+        if (cam->targetTexture) {
+            DrawCamera(rs, *cam);
+            if (quantise) QuantiseTarget(*cam->targetTexture);
+            continue;
+        }
+        if (quantise && !inScene) {
+            // Carries on from what the screen shows so far; the depth buffer is shared.
+            if (screenDrawn) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+                glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+                glDisable(GL_SCISSOR_TEST);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            inScene = true;
+        } else if (!quantise && inScene) {
+            EnterPhase(RenderPhase::ColorPrecision);
+            ApplyColorPrecision(sceneTex_, screenFbo_, screenW_, screenH_);
+            inScene = false;
+        }
+        drawFbo_ = inScene ? sceneFbo_ : screenFbo_;
+        DrawCamera(rs, *cam);
+        screenDrawn = true;
+    }
+    if (inScene) {
         EnterPhase(RenderPhase::ColorPrecision);
-        ApplyColorPrecision();
+        ApplyColorPrecision(sceneTex_, screenFbo_, screenW_, screenH_);
     }
     EnterPhase(RenderPhase::Overlay);
     DrawOverlay(rs);
@@ -954,7 +1008,7 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
 
 void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     Material& m = *RenderSettings::skybox;
-    glUseProgram(sky_.id);
+    UseProgram(sky_);
     SetMatrix(sky_.Loc("uInvViewProj"), viewProj.inverse());
     SetColor(sky_.Loc("uTint"), m.GetColor("_Tint"));
     SetColor(sky_.Loc("uHorizon"), m.GetColor("_HorizonColor"));
@@ -1319,21 +1373,33 @@ void GLBackend::DrawSprite(SpriteRenderer& s) {
     DrawDynamic(verts, {0, 1, 2, 0, 2, 3});
 }
 
-void GLBackend::ApplyColorPrecision() {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, screenW_, screenH_);
+void GLBackend::ApplyColorPrecision(GLuint source, GLuint fbo, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(precision_.id);
+    UseProgram(precision_);
     glUniform1i(precision_.Loc("uTex"), 0);
     glUniform1f(precision_.Loc("uLevels"), colorPrecision_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTex_);
+    glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     CountDraw();
+}
+
+void GLBackend::QuantiseTarget(const RenderTexture& target) {
+    GlTexture* g = EnsureTexture(target);
+    const int w = target.width(), h = target.height();
+    EnterPhase(RenderPhase::ColorPrecision);
+    EnsureScratch(w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ApplyColorPrecision(scratchTex_, g->fbo, w, h);
 }
 
 void GLBackend::DrawOverlay(RenderSystem& rs) {
@@ -1346,7 +1412,7 @@ void GLBackend::DrawOverlay(RenderSystem& rs) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(overlay_.id);
+    UseProgram(overlay_);
     glUniform2f(overlay_.Loc("uScreen"), static_cast<float>(screenW_), static_cast<float>(screenH_));
     glUniform1i(overlay_.Loc("uTex"), 0);
     glBindVertexArray(overlayVao_);

@@ -114,6 +114,11 @@ float CameraController::MouseSensitivity() const {
 
 float CameraController::fieldOfView() const { return cam ? cam->fieldOfView : defaultFov; }
 
+Vector3 CameraController::ViewModelPointToWorld(Vector3 world) const {
+    if (!cam || !hudCamera || !hudCamera->isActiveAndEnabled()) return world;
+    return cam->ViewportToWorldPoint(hudCamera->WorldToViewportPoint(world));
+}
+
 void CameraController::Update() {
     const float dt = Time::deltaTime;
 
