@@ -98,6 +98,7 @@ private:
     engine::Routine TimeFreeze(float length, bool trueStop);
     void SetAllPitch(float pitch);
     void FindCameras();
+    void PlaceTargets(bool wide);
     void SetupAutoAim();
     float MouseSensitivity() const;
 };
