@@ -637,7 +637,9 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     std::vector<Item> blended;
     opaqueDraws_.clear();
     for (Renderer* r : rs.renderers()) {
-        if (!r->isActiveAndEnabled() || !cam.cullingMask.Contains(r->gameObject()->layer())) continue;
+        // The layer first: it is one look-up, while being active walks the parents, and the
+        // HUD and presenter cameras refuse nearly every renderer by layer.
+        if (!cam.cullingMask.Contains(r->gameObject()->layer()) || !r->isActiveAndEnabled()) continue;
         std::shared_ptr<Material> m = r->sharedMaterial();
         Material* mat = m.get();
         auto* mr = dynamic_cast<MeshRenderer*>(r);
