@@ -250,7 +250,6 @@ void Revolver::Fire(int shotType) {
         engine::AudioSource* kick = kickBackPos ? kickBackPos->gameObject()->GetComponent<engine::AudioSource>() : nullptr;
         PlayClip(kick, superGunShots[currentGunShot], kChargedShotVolume, pitch, false);
     }
-
 }
 
 void Revolver::MaxCharge() {
