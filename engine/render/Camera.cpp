@@ -122,7 +122,8 @@ void Camera::Describe(Schema<Camera>& s) {
         .field("orthographicSize", &Camera::orthographicSize).field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor).field("cullingMask", &Camera::cullingMask)
         .field("depth", &Camera::depth).field("targetTexture", &Camera::targetTexture)
-        .field("allowHDR", &Camera::allowHDR).field("useOcclusionCulling", &Camera::useOcclusionCulling);
+        .field("allowHDR", &Camera::allowHDR).field("useOcclusionCulling", &Camera::useOcclusionCulling)
+        .field("colorPrecision", &Camera::colorPrecision);
 }
 
 ENGINE_REGISTER(Camera);

@@ -34,6 +34,10 @@ public:
     std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
     bool allowHDR = true;
     bool useOcclusionCulling = true;
+    // The global colour precision quantises what this camera draws, at the size it draws
+    // it. A presenter that only shows pictures already quantised at their own (lower)
+    // resolution turns it off, so the screen is not passed over again for nothing.
+    bool colorPrecision = true;
 
     // The first enabled camera tagged "MainCamera", or null.
     static Camera* main();

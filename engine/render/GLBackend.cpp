@@ -1,7 +1,6 @@
 #include "engine/render/GLBackend.h"
+#include "engine/render/GLInternal.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -24,21 +23,12 @@
 
 namespace engine {
 
-namespace {
+namespace gl {
 
-// Forward lighting: each surface takes the lights that reach it, directional ones first,
-// then the nearest; more than this many on one surface are left out.
-constexpr int kMaxLights = 8;
 // Materials at or above this queue are drawn after the opaque ones, blended, far to near.
 constexpr int kTransparentQueue = 2500;
 constexpr int kParticleTextureSize = 32;
 constexpr float kPrecisionNoOpLevels = 256;
-// Copies of a mesh this small are merged into one world-space mesh on the CPU and drawn at
-// once: a software GPU (and many phone drivers) pays a set cost per drawn instance that
-// outweighs transforming a few dozen vertices here. A husk's limbs at a distance qualify;
-// a full-detail sphere (about 400 vertices) is drawn instanced instead.
-constexpr int kMergeMaxVertices = 160;
-
 const char* kSurfaceVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -72,11 +62,6 @@ void main() {
 }
 )";
 
-// Compiled once per combination of the features a draw uses (the flags below, as #defines):
-// on a software GPU every sample and loop costs on every pixel, so a plain untextured
-// wall does not pay for textures, glow or fog it does not have.
-enum SurfaceFeature { kFeatureLit = 1, kFeatureMainTex = 2, kFeatureEmissive = 4, kFeatureEmissiveTex = 8, kFeatureFog = 16 };
-constexpr int kSurfaceVariants = 32;
 const char* const kSurfaceDefines[] = {"LIT", "MAIN_TEX", "EMISSIVE", "EMISSIVE_TEX", "FOG"};
 
 const char* kSurfaceFS = R"(
@@ -246,145 +231,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-struct Token {
-    bool alive = true;
-};
-
-struct GlTexture : GpuResource {
-    std::weak_ptr<Token> owner;
-    GLuint tex = 0, fbo = 0, depth = 0;
-    uint64_t version = 0;
-    FilterMode filter = FilterMode::Bilinear;
-    TextureWrapMode wrap = TextureWrapMode::Repeat;
-    ~GlTexture() override {
-        auto t = owner.lock();
-        if (!t || !t->alive) return;  // the context went first and took these with it
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (depth) glDeleteRenderbuffers(1, &depth);
-        if (tex) glDeleteTextures(1, &tex);
-    }
-};
-
-struct Vertex {
-    float pos[3];
-    float normal[3];
-    float uv[2];
-    float color[4];
-};
-
-struct GlMesh : GpuResource {
-    std::weak_ptr<Token> owner;
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    uint64_t version = 0;
-    std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
-    // Small meshes keep their vertices and triangles on the CPU too, for merging copies.
-    std::vector<Vertex> vertices;
-    std::vector<std::vector<uint32_t>> triangles;
-    ~GlMesh() override {
-        auto t = owner.lock();
-        if (!t || !t->alive) return;
-        if (ebo) glDeleteBuffers(1, &ebo);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (vao) glDeleteVertexArrays(1, &vao);
-    }
-};
-
-Vertex MakeVertex(Vector3 p, Vector3 n, Vector2 uv, Color c) {
-    return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
-}
-
-struct Program {
-    GLuint id = 0;
-    bool failed = false;
-    // Names are string literals, so their address is the key: asking the driver by name
-    // on every draw was a measurable share of a crowded frame.
-    GLint Loc(const char* name) const {
-        auto it = locations.find(name);
-        if (it == locations.end()) it = locations.emplace(name, glGetUniformLocation(id, name)).first;
-        return it->second;
-    }
-    mutable std::unordered_map<const char*, GLint> locations;
-};
-
-// A surface variant with what it was last given, so that shared values are set once per
-// camera and light lists once per change.
-struct SurfaceProgram : Program {
-    int viewStamp = -1;
-    std::array<const void*, 8> lights{};
-    int lightCount = -1;  // -1: none given yet
-};
-
-// One drawn copy of a mesh: its matrix and the matrix for its normals, laid out as the
-// surface shader's per-instance attributes read them (column by column).
-struct Instance {
-    float model[16];
-    float normal[9];
-};
-
-Instance MakeInstance(const Matrix4x4& model) {
-    Instance in;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) in.model[c * 4 + r] = model.m[r][c];
-    Matrix4x4 nm = model.inverse().transpose();
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) in.normal[c * 3 + r] = nm.m[r][c];
-    return in;
-}
-
-// Points the per-instance attributes of the bound vertex array at the instance buffer.
-void BindInstanceAttributes(GLuint buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    for (int c = 0; c < 4; ++c) {
-        glEnableVertexAttribArray(4 + c);
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offsetof(Instance, model) + c * 4 * sizeof(float)));
-        glVertexAttribDivisor(4 + c, 1);
-    }
-    for (int c = 0; c < 3; ++c) {
-        glEnableVertexAttribArray(8 + c);
-        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offsetof(Instance, normal) + c * 3 * sizeof(float)));
-        glVertexAttribDivisor(8 + c, 1);
-    }
-}
-
-// Points the bound vertex array's per-vertex attributes at the bound array buffer.
-void SetVertexLayout() {
-    for (int i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-}
-
-// Vertex arrays without instance data (lines, particles, sprites) read the attributes'
-// current values: the identity, since their vertices are already in world space.
-void SetIdentityInstance() {
-    for (int c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
-    for (int c = 0; c < 3; ++c) glVertexAttrib3f(8 + c, c == 0, c == 1, c == 2);
-}
-
-// The six planes of a view-projection matrix, pointing inward (a, b, c, d with ax+by+cz+d >= 0 inside).
-struct Frustum {
-    float planes[6][4];
-    explicit Frustum(const Matrix4x4& vp) {
-        for (int i = 0; i < 3; ++i)
-            for (int sign = 0; sign < 2; ++sign) {
-                float* p = planes[i * 2 + sign];
-                for (int c = 0; c < 4; ++c) p[c] = vp.m[3][c] + (sign ? -vp.m[i][c] : vp.m[i][c]);
-            }
-    }
-    // False only when the box lies wholly outside one plane.
-    bool Overlaps(const Bounds& b) const {
-        Vector3 lo = b.min(), hi = b.max();
-        for (const auto& p : planes) {
-            float x = p[0] > 0 ? hi.x : lo.x, y = p[1] > 0 ? hi.y : lo.y, z = p[2] > 0 ? hi.z : lo.z;
-            if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
-        }
-        return true;
-    }
-};
-
 GLuint Compile(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -436,111 +282,6 @@ Material& DefaultLineMaterial() {
     static const std::shared_ptr<Material> m = Material::Create("Line");
     return *m;
 }
-
-class GLBackend : public RenderBackend {
-public:
-    bool Init();
-    ~GLBackend() override;
-    bool draws() const override { return true; }
-    void Render(RenderSystem& rs) override;
-    bool ReadScreen(PixelImage& out) override;
-    bool ReadTexture(const RenderTexture& target, PixelImage& out) override;
-
-private:
-    struct Item {
-        Renderer* renderer;
-        Material* material;
-        float distance;
-    };
-    // The lights that reach one renderer, directional ones first, then the nearest.
-    struct LightSet {
-        std::array<Light*, kMaxLights> lights{};
-        int count = 0;
-        bool operator==(const LightSet& o) const {
-            return count == o.count && std::equal(lights.begin(), lights.begin() + count, o.lights.begin());
-        }
-    };
-    // A mesh renderer ready to draw; neighbours with the same mesh, materials, lights and
-    // winding are drawn by one instanced call.
-    struct MeshDraw {
-        MeshRenderer* renderer;
-        GlMesh* mesh;
-        LightSet lights;
-        bool mirrored;
-        Instance instance;
-    };
-
-    void EnsureScreen(int w, int h);
-    void EnsureScene();
-    GLuint TextureId(const std::shared_ptr<Texture>& t);
-    GlTexture* EnsureTexture(const Texture& t);
-    GlMesh* EnsureMesh(const Mesh& m);
-    void DrawCamera(RenderSystem& rs, Camera& cam);
-    void DrawSky(Camera& cam, const Matrix4x4& viewProj);
-    // False when the shader variant it needs does not build here (logged once).
-    bool BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex);
-    LightSet PickLights(const Renderer& r, const Bounds& b) const;
-    void BindLights(const LightSet& set);
-    bool PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out);
-    void DrawMeshes(const MeshDraw* first, size_t count);
-    void DrawMerged(const MeshDraw* first, size_t count);
-    static bool SameBatch(const MeshDraw& a, const MeshDraw& b);
-    void EnterPhase(RenderPhase p);
-    void CountDraw();
-    void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices);
-    void DrawLine(const std::vector<Vector3>& pts, bool loop, Camera& cam, const std::function<float(float)>& width,
-                  const std::function<Color(float)>& color);
-    void DrawParticles(ParticleSystem& ps, Camera& cam);
-    void DrawSprite(SpriteRenderer& s);
-    void DrawOverlay(RenderSystem& rs);
-    void Present();
-    bool ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out);
-
-    std::shared_ptr<Token> token_ = std::make_shared<Token>();
-    RenderStats* stats_ = nullptr;
-    bool timing_ = false;
-    RenderPhase phase_ = RenderPhase::Opaque;
-    std::chrono::steady_clock::time_point phaseStart_;
-    // Buffers written while drawing take a fresh one each time, reused from the next frame
-    // on: writing again into one a queued draw still reads makes the driver finish the
-    // queue first, which on a software GPU means a pass over every tile of the screen.
-    std::vector<GLuint> streamBuffers_;
-    size_t streamNext_ = 0;
-    GLuint StreamBuffer();
-    void UploadDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices);
-    std::vector<Instance> instances_;
-    std::vector<MeshDraw> opaqueDraws_;
-    std::vector<Light*> viewLights_;  // the lights that can reach what this camera sees
-    std::vector<OverlayVertex> overlayVerts_;
-    std::vector<Vertex> mergedVerts_;
-    std::vector<uint32_t> mergedIndices_;
-    std::vector<std::pair<std::shared_ptr<Texture>, size_t>> runs_;  // texture, vertex count
-
-    void ApplyColorPrecision();
-
-    Program sky_, overlay_, precision_;
-    // The surface shader's variants, linked on first use, and the one in use.
-    std::array<SurfaceProgram, kSurfaceVariants> surfaces_;
-    SurfaceProgram* surface_ = nullptr;
-    bool UseSurface(int features);
-    Matrix4x4 viewProj_;
-    int viewStamp_ = 0;  // which camera's values the variants hold
-    GLuint screenFbo_ = 0, screenTex_ = 0, screenDepth_ = 0;
-    // With colour precision on, cameras that draw to the screen draw here instead, and the
-    // pass reads this picture while writing the screen's: no copy of the frame is needed.
-    GLuint sceneFbo_ = 0, sceneTex_ = 0;
-    GLuint drawFbo_ = 0;  // where screen cameras draw this frame
-    int screenW_ = 0, screenH_ = 0;
-    GLuint dynVao_ = 0;
-    GLuint overlayVao_ = 0, overlayVbo_ = 0;
-    GLuint skyVao_ = 0;
-    std::shared_ptr<Texture2D> particleTex_;
-    bool drewFrame_ = false;
-    Vector3 cameraPos_;
-    float lodScale_ = 1;
-    bool lodOrthographic_ = false;
-    float colorPrecision_ = 0;
-};
 
 bool GLBackend::Init() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -595,11 +336,25 @@ GLBackend::~GLBackend() {
     glDeleteVertexArrays(3, vaos);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneTex_) glDeleteTextures(1, &sceneTex_);
+    if (scratchFbo_) glDeleteFramebuffers(1, &scratchFbo_);
+    if (scratchTex_) glDeleteTextures(1, &scratchTex_);
     for (GLuint p : {sky_.id, overlay_.id, precision_.id})
         if (p) glDeleteProgram(p);
     for (auto& p : surfaces_)
         if (p.id) glDeleteProgram(p.id);
     token_->alive = false;
+}
+
+// Sizes a nearest-sampled colour picture and attaches it to its framebuffer, with the
+// given depth buffer (0: none).
+void AttachPicture(GLuint fbo, GLuint tex, GLuint depth, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 }
 
 void GLBackend::EnsureScreen(int w, int h) {
@@ -611,19 +366,10 @@ void GLBackend::EnsureScreen(int w, int h) {
     }
     screenW_ = w;
     screenH_ = h;
-    glBindTexture(GL_TEXTURE_2D, screenTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenTex_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
-    if (sceneTex_) {
-        glBindTexture(GL_TEXTURE_2D, sceneTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
+    AttachPicture(screenFbo_, screenTex_, screenDepth_, w, h);
+    if (sceneFbo_) AttachPicture(sceneFbo_, sceneTex_, screenDepth_, w, h);
     drewFrame_ = false;
 }
 
@@ -631,14 +377,19 @@ void GLBackend::EnsureScene() {
     if (sceneFbo_) return;
     glGenFramebuffers(1, &sceneFbo_);
     glGenTextures(1, &sceneTex_);
-    glBindTexture(GL_TEXTURE_2D, sceneTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenW_, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
     // The screen's depth buffer serves both: only one of them is drawn in at a time.
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    AttachPicture(sceneFbo_, sceneTex_, screenDepth_, screenW_, screenH_);
+}
+
+void GLBackend::EnsureScratch(int w, int h) {
+    if (scratchFbo_ && w == scratchW_ && h == scratchH_) return;
+    if (!scratchFbo_) {
+        glGenFramebuffers(1, &scratchFbo_);
+        glGenTextures(1, &scratchTex_);
+    }
+    scratchW_ = w;
+    scratchH_ = h;
+    AttachPicture(scratchFbo_, scratchTex_, 0, w, h);
 }
 
 void ApplySampling(const Texture& t, GlTexture& g, bool mipmapped) {
@@ -773,17 +524,54 @@ void GLBackend::Render(RenderSystem& rs) {
     // At 256 levels or more an 8-bit picture keeps every value, so the pass would change nothing.
     const bool precision = colorPrecision_ > 1 && colorPrecision_ < kPrecisionNoOpLevels;
     if (precision) EnsureScene();
-    drawFbo_ = precision ? sceneFbo_ : screenFbo_;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, screenW_, screenH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : rs.SortedCameras())
-        if (cam->isActiveAndEnabled()) DrawCamera(rs, *cam);
-    if (precision) {
+    // Screen cameras that take the precision draw into the scene picture, which is passed
+    // onto the screen's when a camera that does not take it comes next, or at the end. A
+    // camera with a render target is quantised in its target, at the target's own size:
+    // the low-resolution view costs a quarter of a pass over the screen.
+    bool inScene = false;      // screen cameras are drawing into the scene picture
+    bool screenDrawn = false;  // the screen's picture holds more than the clear
+    std::vector<Camera*> cameras = rs.SortedCameras();
+    std::erase_if(cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
+        const bool quantise = precision && cam->colorPrecision;
+        if (cam->targetTexture) {
+            DrawCamera(rs, *cam);
+            // A target the next camera draws over as well is quantised once, after both.
+            const bool sharedNext = i + 1 < cameras.size() && cameras[i + 1]->targetTexture == cam->targetTexture &&
+                                    cameras[i + 1]->colorPrecision;
+            if (quantise && !sharedNext) QuantiseTarget(*cam->targetTexture);
+            continue;
+        }
+        if (quantise && !inScene) {
+            // Carries on from what the screen shows so far; the depth buffer is shared.
+            if (screenDrawn) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+                glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+                glDisable(GL_SCISSOR_TEST);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            inScene = true;
+        } else if (!quantise && inScene) {
+            EnterPhase(RenderPhase::ColorPrecision);
+            ApplyColorPrecision(sceneTex_, screenFbo_, screenW_, screenH_);
+            inScene = false;
+        }
+        drawFbo_ = inScene ? sceneFbo_ : screenFbo_;
+        DrawCamera(rs, *cam);
+        screenDrawn = true;
+    }
+    if (inScene) {
         EnterPhase(RenderPhase::ColorPrecision);
-        ApplyColorPrecision();
+        ApplyColorPrecision(sceneTex_, screenFbo_, screenW_, screenH_);
     }
     EnterPhase(RenderPhase::Overlay);
     DrawOverlay(rs);
@@ -849,7 +637,9 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     std::vector<Item> blended;
     opaqueDraws_.clear();
     for (Renderer* r : rs.renderers()) {
-        if (!r->isActiveAndEnabled() || !cam.cullingMask.Contains(r->gameObject()->layer())) continue;
+        // The layer first: it is one look-up, while being active walks the parents, and the
+        // HUD and presenter cameras refuse nearly every renderer by layer.
+        if (!cam.cullingMask.Contains(r->gameObject()->layer()) || !r->isActiveAndEnabled()) continue;
         std::shared_ptr<Material> m = r->sharedMaterial();
         Material* mat = m.get();
         auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -873,27 +663,7 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.distance > b.distance;
     });
-    // Opaque order does not change the picture (the depth test decides), so it follows
-    // state: shader, then material, then mesh, which also puts batch members side by side.
-    std::sort(opaqueDraws_.begin(), opaqueDraws_.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        const auto& ma = a.renderer->sharedMaterials;
-        const auto& mb = b.renderer->sharedMaterials;
-        auto kind = [](const Material* m) { return m && m->shader() ? static_cast<int>(m->shader()->kind()) : -1; };
-        if (kind(ma[0].get()) != kind(mb[0].get())) return kind(ma[0].get()) < kind(mb[0].get());
-        if (ma.size() != mb.size()) return ma.size() < mb.size();
-        for (size_t i = 0; i < ma.size(); ++i)
-            if (ma[i] != mb[i]) return std::less<const Material*>()(ma[i].get(), mb[i].get());
-        if (a.mesh != b.mesh) return std::less<const GlMesh*>()(a.mesh, b.mesh);
-        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-        if (a.lights.count != b.lights.count) return a.lights.count < b.lights.count;
-        for (int i = 0; i < a.lights.count; ++i)
-            if (a.lights.lights[i] != b.lights.lights[i])
-                return std::less<const Light*>()(a.lights.lights[i], b.lights.lights[i]);
-        // Renderers with their own values are drawn alone; keep them apart deterministically.
-        bool ownA = a.renderer->HasPropertyBlock(), ownB = b.renderer->HasPropertyBlock();
-        if (ownA != ownB) return ownA < ownB;
-        return false;
-    });
+    SortOpaque();
 
     // Each surface variant takes these when it is first used under this camera.
     viewProj_ = viewProj;
@@ -907,12 +677,7 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t i = 0; i < opaqueDraws_.size();) {
-        size_t j = i + 1;
-        while (j < opaqueDraws_.size() && SameBatch(opaqueDraws_[i], opaqueDraws_[j])) ++j;
-        DrawMeshes(&opaqueDraws_[i], j - i);
-        i = j;
-    }
+    DrawOpaque();
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -954,7 +719,7 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
 
 void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     Material& m = *RenderSettings::skybox;
-    glUseProgram(sky_.id);
+    UseProgram(sky_);
     SetMatrix(sky_.Loc("uInvViewProj"), viewProj.inverse());
     SetColor(sky_.Loc("uTint"), m.GetColor("_Tint"));
     SetColor(sky_.Loc("uHorizon"), m.GetColor("_HorizonColor"));
@@ -1106,104 +871,6 @@ void GLBackend::BindLights(const LightSet& set) {
     glUniform4fv(prog.Loc("uLightColor"), kMaxLights, col);
 }
 
-bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
-    MeshFilter* f = r.GetComponent<MeshFilter>();
-    if (!f || !f->mesh || f->mesh->vertices.empty() || r.sharedMaterials.empty()) return false;
-    out.renderer = &r;
-    // The level of detail follows the projected size of the mesh's own sphere, which does
-    // not change as the object turns, so a spinning limb does not flicker between levels.
-    Vector3 sc = r.transform()->lossyScale();
-    float radius = f->mesh->bounds().extents.magnitude() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
-    float distance = (b.center - cameraPos_).magnitude();
-    float pixelRadius = lodOrthographic_ ? radius * lodScale_
-                        : distance > radius ? radius * lodScale_ / distance : std::numeric_limits<float>::max();
-    out.mesh = EnsureMesh(f->mesh->DetailFor(pixelRadius));
-    out.lights = PickLights(r, b);
-    // A mirrored transform turns the winding over.
-    out.mirrored = sc.x * sc.y * sc.z < 0;
-    out.instance = MakeInstance(r.transform()->localToWorldMatrix());
-    return true;
-}
-
-bool GLBackend::SameBatch(const MeshDraw& a, const MeshDraw& b) {
-    if (a.mesh != b.mesh || a.mirrored != b.mirrored || !(a.lights == b.lights)) return false;
-    // Values of one renderer's own apply to it alone.
-    if (a.renderer->HasPropertyBlock() || b.renderer->HasPropertyBlock()) return false;
-    return a.renderer->sharedMaterials == b.renderer->sharedMaterials;
-}
-
-void GLBackend::DrawMerged(const MeshDraw* first, size_t count) {
-    const MeshRenderer& r = *first->renderer;
-    const GlMesh* g = first->mesh;
-    const size_t n = g->vertices.size();
-    mergedVerts_.resize(n * count);
-    for (size_t k = 0; k < count; ++k) {
-        const Instance& in = first[k].instance;
-        const float* M = in.model;  // column by column
-        const float* N = in.normal;
-        Vertex* out = &mergedVerts_[k * n];
-        for (size_t i = 0; i < n; ++i) {
-            const Vertex& v = g->vertices[i];
-            Vertex w = v;
-            for (int a = 0; a < 3; ++a) {
-                w.pos[a] = M[a] * v.pos[0] + M[4 + a] * v.pos[1] + M[8 + a] * v.pos[2] + M[12 + a];
-                w.normal[a] = N[a] * v.normal[0] + N[3 + a] * v.normal[1] + N[6 + a] * v.normal[2];
-            }
-            out[i] = w;
-        }
-    }
-    mergedIndices_.clear();
-    std::vector<std::pair<size_t, GLsizei>> ranges;
-    for (const auto& tris : g->triangles) {
-        size_t start = mergedIndices_.size();
-        for (size_t k = 0; k < count; ++k) {
-            uint32_t base = static_cast<uint32_t>(k * n);
-            for (uint32_t i : tris) mergedIndices_.push_back(base + i);
-        }
-        ranges.push_back({start * sizeof(uint32_t), static_cast<GLsizei>(mergedIndices_.size() - start)});
-    }
-    glFrontFace(first->mirrored ? GL_CCW : GL_CW);
-    UploadDynamic(mergedVerts_, mergedIndices_);
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
-        if (!m || ranges[i].second == 0) continue;
-        bool lit = !m->shader() || m->shader()->kind() == ShaderKind::Lit;
-        if (!BindMaterial(r, *m, lit, nullptr)) continue;
-        if (lit) BindLights(first->lights);
-        glDrawElements(GL_TRIANGLES, ranges[i].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(ranges[i].first));
-        CountDraw();
-    }
-    glFrontFace(GL_CW);
-}
-
-void GLBackend::DrawMeshes(const MeshDraw* first, size_t count) {
-    const MeshRenderer& r = *first->renderer;
-    GlMesh* g = first->mesh;
-    if (count > 1 && !g->vertices.empty()) {
-        DrawMerged(first, count);
-        return;
-    }
-    instances_.resize(count);
-    for (size_t i = 0; i < count; ++i) instances_[i] = first[i].instance;
-    GLuint buffer = StreamBuffer();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
-    glFrontFace(first->mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(g->vao);
-    BindInstanceAttributes(buffer);
-    for (size_t i = 0; i < g->submeshes.size(); ++i) {
-        Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
-        if (!m) continue;
-        bool lit = !m->shader() || m->shader()->kind() == ShaderKind::Lit;
-        if (!BindMaterial(r, *m, lit, nullptr)) continue;
-        if (lit) BindLights(first->lights);
-        glDrawElementsInstanced(GL_TRIANGLES, g->submeshes[i].second, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(g->submeshes[i].first), static_cast<GLsizei>(count));
-        CountDraw();
-    }
-    glFrontFace(GL_CW);
-}
-
 GLuint GLBackend::StreamBuffer() {
     if (streamNext_ == streamBuffers_.size()) {
         GLuint b = 0;
@@ -1319,21 +986,33 @@ void GLBackend::DrawSprite(SpriteRenderer& s) {
     DrawDynamic(verts, {0, 1, 2, 0, 2, 3});
 }
 
-void GLBackend::ApplyColorPrecision() {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, screenW_, screenH_);
+void GLBackend::ApplyColorPrecision(GLuint source, GLuint fbo, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(precision_.id);
+    UseProgram(precision_);
     glUniform1i(precision_.Loc("uTex"), 0);
     glUniform1f(precision_.Loc("uLevels"), colorPrecision_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTex_);
+    glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     CountDraw();
+}
+
+void GLBackend::QuantiseTarget(const RenderTexture& target) {
+    GlTexture* g = EnsureTexture(target);
+    const int w = target.width(), h = target.height();
+    EnterPhase(RenderPhase::ColorPrecision);
+    EnsureScratch(w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ApplyColorPrecision(scratchTex_, g->fbo, w, h);
 }
 
 void GLBackend::DrawOverlay(RenderSystem& rs) {
@@ -1346,7 +1025,7 @@ void GLBackend::DrawOverlay(RenderSystem& rs) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(overlay_.id);
+    UseProgram(overlay_);
     glUniform2f(overlay_.Loc("uScreen"), static_cast<float>(screenW_), static_cast<float>(screenH_));
     glUniform1i(overlay_.Loc("uTex"), 0);
     glBindVertexArray(overlayVao_);
@@ -1417,10 +1096,10 @@ bool GLBackend::ReadTexture(const RenderTexture& target, PixelImage& out) {
     return ReadFramebuffer(g->fbo, target.width(), target.height(), out);
 }
 
-}  // namespace
+}  // namespace gl
 
 std::unique_ptr<RenderBackend> CreateGLBackend() {
-    auto b = std::make_unique<GLBackend>();
+    auto b = std::make_unique<gl::GLBackend>();
     if (!b->Init()) return nullptr;
     return b;
 }

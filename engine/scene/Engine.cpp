@@ -136,6 +136,7 @@ void Engine::MoveGameObjectToScene(GameObject* go, Scene* s) {
 void Engine::ResetLevelTime() {
     levelStartTime_ = static_cast<float>(time_);
     Time::timeSinceLevelLoad = 0;
+    stepEarly_ = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -478,11 +479,22 @@ void Engine::Frame(float dt) {
         fixedAccumulator_ += Time::deltaTime;
         // A small tolerance so that 0.02 s of accumulated float time counts as one step.
         const float tolerance = Time::fixedDeltaTime * 1e-4f;
+        bool stepped = false;
         while (fixedAccumulator_ + tolerance >= Time::fixedDeltaTime) {
             fixedAccumulator_ -= Time::fixedDeltaTime;
             RunFixedStep();
+            stepped = true;
         }
         if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+        // A level's first frame runs a physics step before it is drawn, taken early from the
+        // time of the frames that follow: the contacts it starts in (the player inside its
+        // activation trigger) are known for the first picture, which then shows what the
+        // second does, and the steps after keep the pace they would have had.
+        if (stepEarly_ && !stepped) {
+            fixedAccumulator_ -= Time::fixedDeltaTime;
+            RunFixedStep();
+        }
+        stepEarly_ = false;
     }
 
     RunPendingStarts();

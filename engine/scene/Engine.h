@@ -100,6 +100,7 @@ public:
     void UnloadScene(Scene* s);
     void MoveGameObjectToScene(GameObject* go, Scene* s);
     Scene* FindScene(const std::string& name) const;
+    // A level starts: its time restarts, and its first frame runs a physics step.
     void ResetLevelTime();
 
     // Objects.
@@ -239,6 +240,7 @@ private:
     RoutineEntry* runningRoutine_ = nullptr;
     int fixedStepCount_ = 0;
     float fixedAccumulator_ = 0;
+    bool stepEarly_ = false;  // the next frame is a level's first: it steps physics whatever its time
     float levelStartTime_ = 0;
     bool quitting_ = false;
 };

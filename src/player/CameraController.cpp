@@ -112,6 +112,11 @@ float CameraController::MouseSensitivity() const {
 
 float CameraController::fieldOfView() const { return cam ? cam->fieldOfView : defaultFov; }
 
+Vector3 CameraController::ViewModelPointToWorld(Vector3 world) const {
+    if (!cam || !hudCamera || !hudCamera->isActiveAndEnabled()) return world;
+    return cam->ViewportToWorldPoint(hudCamera->WorldToViewportPoint(world));
+}
+
 void CameraController::Update() {
     const float dt = Time::deltaTime;
 
@@ -288,12 +293,7 @@ void CameraController::CheckPixelization() {
     if (settings::Pixelization.GetOther() != 0) {
         pixeled = true;
         if (virtualCamera) virtualCamera->SetEnabled(true);
-        bool wide = aspectRatio > kWideAspect;
-        if (cam) cam->targetTexture = wide ? ultraWideTargetMaterial : mainTargetMaterial;
-        if (hudCamera) {
-            hudCamera->targetTexture = wide ? ultraWideHudTargetMaterial : hudTargetMaterial;
-            hudCamera->clearFlags = CameraClearFlags::SolidColor;
-        }
+        PlaceTargets(aspectRatio > kWideAspect);
     } else {
         pixeled = false;
         if (virtualCamera) virtualCamera->SetEnabled(false);
@@ -306,6 +306,17 @@ void CameraController::CheckPixelization() {
             hudCamera->clearFlags = CameraClearFlags::Depth;
         }
     }
+}
+
+// The HUD camera draws over the world: into a target of its own it clears it first, for
+// the presenter to lay over the world's; into the world's own target (the cheaper layout,
+// no second picture to lay over the screen) it clears only the depth the world left.
+void CameraController::PlaceTargets(bool wide) {
+    if (cam) cam->targetTexture = wide ? ultraWideTargetMaterial : mainTargetMaterial;
+    if (!hudCamera) return;
+    hudCamera->targetTexture = wide ? ultraWideHudTargetMaterial : hudTargetMaterial;
+    const bool shared = cam && hudCamera->targetTexture && hudCamera->targetTexture == cam->targetTexture;
+    hudCamera->clearFlags = shared ? CameraClearFlags::Depth : CameraClearFlags::SolidColor;
 }
 
 void CameraController::CheckColorCompression() {
@@ -327,8 +338,7 @@ void CameraController::CheckAspectRatio() {
     if (pixeled && virtualCamera) {
         aspectRatio = virtualCamera->aspect();
         bool wide = aspectRatio > kWideAspect;
-        if (cam) cam->targetTexture = wide ? ultraWideTargetMaterial : mainTargetMaterial;
-        if (hudCamera) hudCamera->targetTexture = wide ? ultraWideHudTargetMaterial : hudTargetMaterial;
+        PlaceTargets(wide);
         Transform* v = virtualCamera->transform();
         auto show = [v](const char* name, bool on) {
             if (Transform* t = v->Find(name)) t->gameObject()->SetActive(on);

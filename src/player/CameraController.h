@@ -86,6 +86,10 @@ public:
     void ContinueTime(float length, bool trueStop);
 
     float fieldOfView() const;
+    // Where a point of the view model, which the HUD camera draws with its own field of
+    // view, shows in the world view at the same depth: a shot leaves the muzzle the player
+    // sees rather than the barrel's true place, which the world view puts elsewhere.
+    engine::Vector3 ViewModelPointToWorld(engine::Vector3 world) const;
     float normalTimeScale() const { return timeScale * timeScaleModifier; }
 
     static void Describe(engine::Schema<CameraController>& s);
@@ -94,6 +98,7 @@ private:
     engine::Routine TimeFreeze(float length, bool trueStop);
     void SetAllPitch(float pitch);
     void FindCameras();
+    void PlaceTargets(bool wide);
     void SetupAutoAim();
     float MouseSensitivity() const;
 };

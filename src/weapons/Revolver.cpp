@@ -216,12 +216,20 @@ void Revolver::Fire(int shotType) {
     shootReady = false;
     shootCharge = 0;
 
+    // The view kick comes first: the picture that shows the new beam is drawn with the kicked
+    // field of view, and the muzzle is placed in that view.
+    if (cc && cam) cam->fieldOfView += cc->defaultFov / (shotType == kNormalShot ? kFovKickNormal : kFovKickCharged);
+
     engine::GameObject* beamTemplate = shotType == kNormalShot ? revolverBeam.get() : revolverBeamSuper.get();
     engine::Transform* aim = AimTransform();
     if (beamTemplate && aim) {
         engine::GameObject* beamObj = engine::Instantiate(beamTemplate, aim->position(), aim->rotation());
         if (auto* beam = beamObj ? beamObj->GetComponent<RevolverBeam>() : nullptr) {
-            if (gunBarrel) beam->alternateStartPoint = gunBarrel->transform()->position();
+            if (gunBarrel) {
+                engine::Vector3 muzzle = gunBarrel->transform()->position();
+                beam->alternateStartPoint = cc ? cc->ViewModelPointToWorld(muzzle) : muzzle;
+                beam->muzzle = gunBarrel->transform();
+            }
             beam->gunVariation = gunVariation;
             if (anim && anim->GetCurrentStateName(0) == kPickUpState) beam->quickDraw = true;
         }
@@ -242,9 +250,6 @@ void Revolver::Fire(int shotType) {
         engine::AudioSource* kick = kickBackPos ? kickBackPos->gameObject()->GetComponent<engine::AudioSource>() : nullptr;
         PlayClip(kick, superGunShots[currentGunShot], kChargedShotVolume, pitch, false);
     }
-
-    // The camera eases the field of view back; without its controller there is nothing to kick.
-    if (cc && cam) cam->fieldOfView += cc->defaultFov / (shotType == kNormalShot ? kFovKickNormal : kFovKickCharged);
 }
 
 void Revolver::MaxCharge() {

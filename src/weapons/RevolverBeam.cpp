@@ -75,6 +75,14 @@ void RevolverBeam::Update() {
     if (width_ <= 0) engine::Destroy(gameObject());
 }
 
+// After the animators: the barrel is where this frame's picture shows it.
+void RevolverBeam::LateUpdate() {
+    if (!muzzle || !started_) return;
+    const engine::Vector3 start = cc ? cc->ViewModelPointToWorld(muzzle->position()) : muzzle->position();
+    DrawLine(start, lineEnd_);
+    if (!noMuzzleflash) PlaceMuzzleFlash(start);
+}
+
 void RevolverBeam::BuildMasks() {
     using layer::Bit;
     enemyLayerMask = Bit(layer::Limb) | Bit(layer::EnemySolid);
@@ -347,6 +355,7 @@ engine::GameObject* RevolverBeam::Reflect(engine::Vector3 point, engine::Vector3
     auto* beam = clone->GetComponent<RevolverBeam>();
     beam->noMuzzleflash = true;
     beam->alternateStartPoint = engine::Vector3::zero();
+    beam->muzzle = {};
     beam->bodiesPierced = active ? bodiesPierced : 0;
     beam->bouncedOff_ = bouncedOff;
     if (active) clone->transform()->SetForward(engine::Vector3::Reflect(transform()->forward(), normal));

@@ -51,6 +51,10 @@ public:
     bool fake = false;
     engine::Ref<engine::GameObject> hitParticle, ricochetSound, enemyHitSound;
     std::vector<engine::Ref<EnemyIdentifier>> hitEids;
+    // Spawner: the barrel the line and the muzzle flash start from while the beam lives;
+    // the gun kicks and turns with the view after the shot, and a start left where the
+    // barrel was shows the beam beside the gun. Not copied: reflections start where they bounce.
+    engine::Ref<engine::Transform> muzzle;
 
     // The shot's own state.
     std::vector<RaycastResult> hitList;
@@ -70,6 +74,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     void Shoot();
     void ExecuteHits(const engine::RaycastHit& target);

@@ -20,7 +20,6 @@ using namespace game;
 TEST(LevelRun, ThePlayerStartsAtTheTriggerDiesInThePitAndTheRestartKeyBringsTheLevelBack) {
     testing_support::TestWorld world;
     ASSERT_NE(SceneManager::Get().LoadSceneNow(scene::Level0_1), nullptr);
-    world.Step();
     Ref<GameObject> player(GameObject::FindWithTag(tag::Player));
     ASSERT_TRUE(player);
     NewMovement* body = player->GetComponent<NewMovement>();
@@ -28,6 +27,7 @@ TEST(LevelRun, ThePlayerStartsAtTheTriggerDiesInThePitAndTheRestartKeyBringsTheL
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(body->activated) << "the level starts with the player inert";
     EXPECT_FALSE(view->activated);
+    world.Step();
     ASSERT_TRUE(InputSystem::Get().LoadScript(GAME_DATA_DIR "/../tests/levels/death_run.json"));
 
     int activatedAt = -1, diedAt = -1, reloadedAt = -1;

@@ -36,9 +36,11 @@ TEST(FirstPersonView, TheStartOfTheCourseIsSeenFromThePlayersEyes) {
     EXPECT_GT(colours.size(), 20u) << "a blank or flat picture";
 
     // Straight ahead is the low ceiling's face, below the middle the floor: both lit geometry.
+    // Through the viewport: the camera may draw into a low-resolution target that the
+    // presenter scales up to the screen, so its own pixels are not the screen's.
     auto at = [&](engine::Vector3 w) {
-        engine::Vector3 s = cam->WorldToScreenPoint(w);
-        return img.ColorAt(static_cast<int>(s.x), static_cast<int>(s.y));
+        engine::Vector3 v = cam->WorldToViewportPoint(w);
+        return img.ColorAt(static_cast<int>(v.x * img.width), static_cast<int>(v.y * img.height));
     };
     engine::Color floor = at({-1, 0, 6});
     engine::Color ceilingFace = at({-1, 2.5f, 15});

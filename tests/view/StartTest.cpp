@@ -132,7 +132,7 @@ TEST(LevelCarrier, BringsVelocityPositionAndWindAcrossASceneLoad) {
     };
     for (const Case& c : cases) {
         TestWorld world;
-        Time::fixedDeltaTime = 1;  // no physics step: the body stays where the carrier put it
+        Time::fixedDeltaTime = 0;  // no physics step: the body stays where the carrier put it
         Ref<GameObject> carried;
         if (c.carrier) {
             GameObject* go = world.Make("Player Pos Info");
