@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Engine.h"
@@ -46,7 +47,17 @@ void RoomManager::Awake() {
     }
 }
 
-void RoomManager::Load(int modeIndex) { SceneManager::Get().LoadScene(buildOffset + modeIndex); }
+void RoomManager::Load(int modeIndex) {
+    lastLoaded = modeIndex;
+    Log::Info("random rooms: scene " + std::to_string(modeIndex) + " of the mode after " + std::to_string(totalLevels));
+    // The mode's scenes follow its start room in the build list, wherever that stands.
+    const int offset = buildOffset >= 0 ? buildOffset : DataLibrary::Get().BuildIndexOf(scene::RandomRooms);
+    if (offset < 0) {
+        Log::Error(std::string("random rooms: \"") + scene::RandomRooms + "\" is not in the build list (build.json)");
+        return;
+    }
+    SceneManager::Get().LoadScene(offset + modeIndex);
+}
 
 std::string RoomManager::CounterText(int n) {
     if (n < 10) return "00" + std::to_string(n);

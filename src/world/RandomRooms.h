@@ -21,7 +21,7 @@ class RoomManager : public engine::Behaviour {
 public:
     // Set by the level data.
     int rooms = 1;        // special rooms, as many as special hallways
-    int buildOffset = 0;  // the build index of the mode's start room: the build list holds the main game first
+    int buildOffset = -1;  // the build index of the mode's start room; -1: found by its name
 
     // Running state.
     std::vector<int> visitedRooms;
@@ -33,6 +33,7 @@ public:
     int clearedRooms = 0;      // specials entered from a hallway exit
     bool allClear = false;
     bool fadeToFin = false;
+    int lastLoaded = -1;  // the mode's index of the scene last asked for (logs and checks)
     engine::Ref<engine::Text> roomAmount;
     engine::Ref<RandomSoundPlayer> rsp;
 
