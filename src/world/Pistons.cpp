@@ -142,10 +142,11 @@ void ActivateOnSliderValues::Start() { Check(); }
 void ActivateOnSliderValues::Update() { Check(); }
 
 void ActivateOnSliderValues::Check() {
+    // A slider without a value at its index never matches.
     size_t matching = 0;
     for (size_t i = 0; i < sliders.size() && i < values.size(); ++i)
         if (sliders[i] && sliders[i]->value() == values[i]) ++matching;
-    const bool open = !sliders.empty() && matching == sliders.size();
+    const bool open = matching == sliders.size();
     for (const Ref<GameObject>& go : activateOnValues)
         if (go) go->SetActive(open);
     for (const Ref<GameObject>& go : deactivateOnValues)

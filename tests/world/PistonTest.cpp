@@ -194,4 +194,28 @@ TEST_F(Pistons, RuntimeEventsFollowTheLifeCycle) {
     EXPECT_TRUE(marks[3]->activeSelf());
 }
 
+TEST_F(Pistons, ADistanceDecalSitsOnTheTouchedSideFacingTheCameraUntilTheTouchEnds) {
+    GameObject* cam = world.Make("Camera", {0, 0, -10});
+    cam->SetTag(tag::MainCamera);
+    GameObject* wall = world.Make("Wall");
+    wall->AddComponent<BoxCollider>()->SetSize({4, 4, 2});
+    auto* d = wall->AddComponent<PlayerDistanceDecal>();
+    GameObject* decal = world.Make("Decal");
+    d->decal = decal;
+    GameObject* p = world.Make("Player");
+    p->SetTag(tag::Player);
+    Collider* pc = p->AddComponent<BoxCollider>();
+    world.Step();
+    d->OnTriggerStay(*pc);
+    GameObject* made = d->currentDecal.get();
+    ASSERT_TRUE(made);
+    EXPECT_NEAR(made->transform()->position().z, -1.1f, 0.01f) << "on the near face, 0.1 toward the camera";
+    EXPECT_NEAR(made->transform()->forward().z, -1, 0.01f);
+    d->OnTriggerStay(*pc);
+    EXPECT_EQ(d->currentDecal.get(), made) << "one decal while touching";
+    d->OnTriggerExit(*pc);
+    world.Step();
+    EXPECT_FALSE(d->currentDecal);
+}
+
 }  // namespace
