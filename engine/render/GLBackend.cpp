@@ -73,6 +73,8 @@ in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform float uTextureWarping;
+uniform vec2 uMainTexOffset;
+uniform int uUnderwater;
 uniform vec3 uAmbient;
 uniform vec4 uEmissive;
 uniform sampler2D uEmissiveTex;
@@ -88,7 +90,7 @@ out vec4 fragColor;
 
 void main() {
     // Texture warping blends toward affine mapping, which swims on slanted surfaces.
-    vec2 uv = mix(vUv, vUvAffine, clamp(uTextureWarping, 0.0, 1.0));
+    vec2 uv = mix(vUv, vUvAffine, clamp(uTextureWarping, 0.0, 1.0)) + uMainTexOffset;
     vec4 base = uColor * vColor;
 #ifdef MAIN_TEX
     base *= texture(uMainTex, uv);
@@ -132,6 +134,11 @@ void main() {
     else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
     rgb = mix(uFogColor.rgb, rgb, f);
 #endif
+    // Under water: everything turns to a murky blue that thickens with distance.
+    if (uUnderwater != 0) {
+        float depth = 1.0 - exp(-0.06 * length(vWorld - uCameraPos));
+        rgb = mix(rgb * vec3(0.45, 0.75, 1.0), vec3(0.02, 0.16, 0.28), 0.25 + 0.6 * depth);
+    }
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -748,7 +755,9 @@ bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
                      kEmissiveTex = Shader::PropertyToID("_EmissiveTex"),
                      kEmissiveIntensity = Shader::PropertyToID("_EmissiveIntensity"),
                      kTextureWarping = Shader::PropertyToID("_TextureWarping"),
-                     kVertexWarping = Shader::PropertyToID("_VertexWarping");
+                     kVertexWarping = Shader::PropertyToID("_VertexWarping"),
+                     kMainTexOffset = Shader::PropertyToID("_MainTex_Offset"),
+                     kUnderwater = Shader::PropertyToID("_IsUnderwater");
     const MaterialPropertyBlock& block = r.propertyBlock();
     auto value = [&](int id) -> const ShaderValue* {
         if (const ShaderValue* v = block.Find(id)) return v;
@@ -778,6 +787,10 @@ bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
     glUniform4f(surface_->Loc("uEmissive"), emissive.r, emissive.g, emissive.b, 1);
     glUniform1f(surface_->Loc("uTextureWarping"), number(kTextureWarping, 0));
     glUniform1f(surface_->Loc("uVertexWarping"), number(kVertexWarping, 0));
+    const ShaderValue* offset = value(kMainTexOffset);
+    const Vector4 uvOffset = offset ? ShaderValueAsVector(*offset) : Vector4{};
+    glUniform2f(surface_->Loc("uMainTexOffset"), uvOffset.x, uvOffset.y);
+    glUniform1i(surface_->Loc("uUnderwater"), Shader::GetGlobalInt(kUnderwater) != 0 ? 1 : 0);
     if (glows && emissiveTex) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, TextureId(emissiveTex));

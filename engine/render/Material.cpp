@@ -89,6 +89,16 @@ void Material::SetColor(Color c) { Set(kColorId, c); }
 std::shared_ptr<Texture> Material::mainTexture() const { return GetTexture(kMainTexId); }
 void Material::SetMainTexture(std::shared_ptr<Texture> t) { Set(kMainTexId, std::move(t)); }
 
+Vector2 Material::mainTextureOffset() const {
+    static const int kOffsetId = Shader::PropertyToID("_MainTex_Offset");
+    Vector4 v = GetVector(kOffsetId);
+    return {v.x, v.y};
+}
+void Material::SetMainTextureOffset(Vector2 offset) {
+    static const int kOffsetId = Shader::PropertyToID("_MainTex_Offset");
+    Set(kOffsetId, Vector4{offset.x, offset.y, 0, 0});
+}
+
 std::vector<Material*> Material::AllLoaded() { return Live(); }
 
 }  // namespace engine

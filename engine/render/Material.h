@@ -88,6 +88,9 @@ public:
     using ShaderProperties::SetColor;
     std::shared_ptr<Texture> mainTexture() const;
     void SetMainTexture(std::shared_ptr<Texture> t);
+    // "_MainTex_Offset": added to the texture coordinates (scrolling textures).
+    Vector2 mainTextureOffset() const;
+    void SetMainTextureOffset(Vector2 offset);
 
     void CopyPropertiesFrom(const Material& other) { values_ = other.values_; }
 

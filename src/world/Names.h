@@ -108,6 +108,7 @@ inline constexpr const char* Credits = "Credits";
 inline constexpr const char* CustomLevelMain = "Main";          // a custom level's own scene
 inline constexpr const char* CustomLevelInfo = "MenuInstance";  // a custom package's info scene
 inline constexpr const char* CustomLevelHost = "ZIDIVUREZOZI";  // where custom levels are injected
+inline constexpr const char* RandomRooms = "Random Rooms";      // the random-room mode's start room
 
 // A scene counts as a level for the global statistics when its name says so.
 constexpr bool CountsAsLevel(std::string_view name) { return name.find("Level") != std::string_view::npos; }
