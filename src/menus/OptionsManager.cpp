@@ -4,7 +4,10 @@
 namespace game {
 
 void OptionsManager::Describe(engine::Schema<OptionsManager>& s) {
-    s.field("mouseSensitivity", &OptionsManager::mouseSensitivity);
+    s.field("mouseSensitivity", &OptionsManager::mouseSensitivity)
+        .field("simplifyEnemies", &OptionsManager::simplifyEnemies)
+        .field("outlinesOnly", &OptionsManager::outlinesOnly)
+        .field("simplifiedDistance", &OptionsManager::simplifiedDistance);
 }
 
 ENGINE_REGISTER(OptionsManager);

@@ -8,6 +8,10 @@ namespace game {
 class OptionsManager : public engine::Behaviour {
 public:
     float mouseSensitivity = 0;
+    // Live copies of the enemy simplification settings, read by every EnemySimplifier.
+    bool simplifyEnemies = false;
+    bool outlinesOnly = false;
+    float simplifiedDistance = 0;  // metres
 
     static void Describe(engine::Schema<OptionsManager>& s);
 };
