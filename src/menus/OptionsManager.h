@@ -12,6 +12,7 @@ public:
     bool simplifyEnemies = false;
     bool outlinesOnly = false;
     float simplifiedDistance = 0;  // metres
+    bool inIntro = false;  // the first run's intro holds the game
 
     static void Describe(engine::Schema<OptionsManager>& s);
 };
