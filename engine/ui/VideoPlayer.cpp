@@ -219,7 +219,8 @@ void VideoPlayer::ShowFrame() {
     else texture_->SetPixels(rgba.data());
     texture_->Apply();
     ++framesShown_;
-    if (RawImage* screen = GetComponent<RawImage>()) screen->texture = texture_;
+    RawImage* screen = target ? target.get() : GetComponent<RawImage>();
+    if (screen) screen->texture = texture_;
 }
 
 void VideoPlayer::OnDestroy() { stream_.reset(); }
@@ -235,7 +236,8 @@ float VideoPlayer::GetDirectAudioVolume(int track) const {
 }
 
 void VideoPlayer::Describe(Schema<VideoPlayer>& s) {
-    s.field("url", &VideoPlayer::url).field("playOnAwake", &VideoPlayer::playOnAwake).field("isLooping", &VideoPlayer::isLooping);
+    s.field("url", &VideoPlayer::url).field("playOnAwake", &VideoPlayer::playOnAwake).field("isLooping", &VideoPlayer::isLooping)
+        .field("target", &VideoPlayer::target);
 }
 
 ENGINE_REGISTER(VideoPlayer);

@@ -7,10 +7,12 @@
 #include <vector>
 #include "engine/render/Texture.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
 template <class T> class Schema;
+class RawImage;
 struct TheoraStream;
 
 class VideoPlayer : public Behaviour {
@@ -20,6 +22,7 @@ public:
     std::string url;
     bool playOnAwake = true;
     bool isLooping = false;
+    Ref<RawImage> target;  // where the frames show; the RawImage on its own object when unset
 
     VideoPlayer();
     ~VideoPlayer() override;
