@@ -1,4 +1,5 @@
 #include "progress/GlobalLevelStats.h"
+#include <algorithm>
 #include <cmath>
 #include "engine/core/Format.h"
 #include "engine/data/SceneManager.h"
@@ -47,7 +48,9 @@ void GlobalLevelStats::Update() {
             stylesofar += styletemp;
         }
         timetemp = stats->seconds;
-        styletemp = static_cast<float>(stats->stylePoints);
+        // A hit can take the meter below zero for the rest of the frame before the manager
+        // clamps it; a death then would bank the negative total for good.
+        styletemp = static_cast<float>(std::max(stats->stylePoints, 0));
         killstemp = static_cast<float>(stats->kills);
     }
     Show(name);

@@ -71,12 +71,15 @@ TEST(PermaDeathRun, RunsFromPermaDeathThroughADeathToLevelEndWithItsTotals) {
     engine::GameObject* player = engine::GameObject::FindWithTag(game::tag::Player);
     ASSERT_NE(player, nullptr);
     player->GetComponent<game::NewMovement>()->dead = true;
+    // The killing hit takes style below zero within the frame; the total keeps the level's 0 floor.
+    Stats()->stylePoints = -1000;
     w.Step(2);
     EXPECT_EQ(Scenes().activeSceneName(), game::scene::LevelEnd);
     ASSERT_TRUE(kept);  // "Level End" names a level: the totals stay up
     EXPECT_EQ(Shown(tally->title), "Level End");
     EXPECT_EQ(Shown(tally->time), "4:30.000");
     EXPECT_EQ(Shown(tally->kills), "16");
+    EXPECT_EQ(Shown(tally->style), "1500");
 }
 
 TEST(PermaDeathRun, TheTallyGoesOutsideLevelsAndInCustomLevels) {
