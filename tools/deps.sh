@@ -8,7 +8,7 @@ packages=(
   libbullet-dev librecast-dev libsdl2-dev liblua5.4-dev nlohmann-json3-dev
   libzip-dev libstb-dev libgl-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libvorbis-dev libpng-dev
+  libvorbis-dev libpng-dev libtheora-dev libogg-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri
   fonts-dejavu-core locales

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Outline.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -216,6 +217,29 @@ void main() {
 }
 )";
 
+// Outlines: the mesh again, pushed out along its normals with only its back faces kept,
+// so a rim of flat colour shows around the shape where nothing stands in front of it.
+const char* kOutlineVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMat;
+uniform mat4 uViewProj;
+uniform float uWidth;
+void main() {
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vec3 n = aNormalMat * aNormal;
+    if (dot(n, n) > 0.0) world.xyz += normalize(n) * uWidth;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kOutlineFS = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
 const char* kOverlayVS = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -298,7 +322,8 @@ bool GLBackend::Init() {
     }
     // The variant with every feature shows at once whether the surface shader builds here.
     if (!UseSurface(kSurfaceVariants - 1) || !Link(sky_, kSkyVS, kSkyFS, "sky") ||
-        !Link(overlay_, kOverlayVS, kOverlayFS, "overlay") || !Link(precision_, kPrecisionVS, kPrecisionFS, "colour precision"))
+        !Link(overlay_, kOverlayVS, kOverlayFS, "overlay") || !Link(precision_, kPrecisionVS, kPrecisionFS, "colour precision") ||
+        !Link(outline_, kOutlineVS, kOutlineFS, "outline"))
         return false;
     glGenVertexArrays(1, &dynVao_);
     glBindVertexArray(dynVao_);
@@ -343,9 +368,7 @@ GLBackend::~GLBackend() {
     glDeleteVertexArrays(3, vaos);
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneTex_) glDeleteTextures(1, &sceneTex_);
-    if (scratchFbo_) glDeleteFramebuffers(1, &scratchFbo_);
-    if (scratchTex_) glDeleteTextures(1, &scratchTex_);
-    for (GLuint p : {sky_.id, overlay_.id, precision_.id})
+    for (GLuint p : {sky_.id, overlay_.id, precision_.id, outline_.id})
         if (p) glDeleteProgram(p);
     for (auto& p : surfaces_)
         if (p.id) glDeleteProgram(p.id);
@@ -685,6 +708,7 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawOpaque();
+    DrawOutlines(cam);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -722,6 +746,38 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GLBackend::DrawOutlines(Camera& cam) {
+    const std::vector<Outline*>& outlines = Outline::Active();
+    if (outlines.empty()) return;
+    glUseProgram(outline_.id);
+    SetMatrix(outline_.Loc("uViewProj"), viewProj_);
+    glCullFace(GL_FRONT);
+    for (Outline* o : outlines) {
+        if (!o->isActiveAndEnabled()) continue;
+        SetColor(outline_.Loc("uColor"), o->color);
+        glUniform1f(outline_.Loc("uWidth"), o->width);
+        for (MeshRenderer* r : o->GetComponentsInChildren<MeshRenderer>()) {
+            if (!r->isActiveAndEnabled() || !cam.cullingMask.Contains(r->gameObject()->layer())) continue;
+            MeshDraw d;
+            if (!PrepareMesh(*r, r->bounds(), d)) continue;
+            GLuint buffer = StreamBuffer();
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &d.instance, GL_STREAM_DRAW);
+            glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+            glBindVertexArray(d.mesh->vao);
+            BindInstanceAttributes(buffer);
+            for (const auto& sub : d.mesh->submeshes) {
+                glDrawElementsInstanced(GL_TRIANGLES, sub.second, GL_UNSIGNED_INT, reinterpret_cast<void*>(sub.first), 1);
+                CountDraw();
+            }
+        }
+    }
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    // The surface variants remember the program they set up last; make them bind again.
+    surface_ = nullptr;
 }
 
 void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {

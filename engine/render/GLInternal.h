@@ -270,7 +270,8 @@ private:
     void QuantiseTarget(const RenderTexture& target);
     void EnsureScratch(int w, int h);
 
-    Program sky_, overlay_, precision_;
+    void DrawOutlines(Camera& cam);
+    Program sky_, overlay_, precision_, outline_;
     // The surface shader's variants, linked on first use, and the one in use.
     std::array<SurfaceProgram, kSurfaceVariants> surfaces_;
     SurfaceProgram* surface_ = nullptr;

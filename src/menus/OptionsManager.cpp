@@ -228,6 +228,7 @@ void OptionsManager::Describe(engine::Schema<OptionsManager>& s) {
         .field("simplifiedDistance", &OptionsManager::simplifiedDistance)
         .field("simplifyEnemies", &OptionsManager::simplifyEnemies)
         .field("outlinesOnly", &OptionsManager::outlinesOnly)
+        .field("inIntro", &OptionsManager::inIntro)
         .field("bloodstainChance", &OptionsManager::bloodstainChance)
         .field("maxGore", &OptionsManager::maxGore)
         .op("Pause", &OptionsManager::Pause)
