@@ -1,0 +1,86 @@
+#include "customlevels/FolderBrowser.h"
+
+#include <filesystem>
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/scene/Schema.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace game {
+
+void FolderBrowser::Open(const std::string& startDir) {
+    state_ = State::Open;
+    gameObject()->SetActive(true);
+    Show(Files::IsDirectory(startDir) ? startDir : "/");
+}
+
+void FolderBrowser::Show(const std::string& dir) {
+    std::error_code ec;
+    std::string canonical = std::filesystem::weakly_canonical(dir, ec).string();
+    std::vector<DirEntry> entries;
+    std::string error;
+    if (ec || !Files::List(canonical, entries, &error)) {
+        Log::Info("the folder " + dir + " cannot be listed" + (error.empty() ? "" : ": " + error));
+        return;
+    }
+    current_ = canonical;
+    folders_.clear();
+    for (const auto& e : entries)
+        if (e.isDirectory && !e.name.starts_with(".")) folders_.push_back(e.name);
+    if (pathText) pathText->text = current_;
+    for (auto& b : buttons_)
+        if (b) Destroy(b.get());
+    buttons_.clear();
+    if (!entryTemplate || !list) return;
+    for (const auto& name : folders_) {
+        GameObject* go = Instantiate(entryTemplate->gameObject(), list->transform());
+        go->SetActive(true);
+        if (auto* t = go->GetComponentInChildren<Text>(true)) t->text = name;
+        if (auto* b = go->GetComponent<Button>()) {
+            Ref<FolderBrowser> self(this);
+            b->AddListener([self, name] {
+                if (self) self->Enter(name);
+            });
+        }
+        buttons_.emplace_back(go);
+    }
+}
+
+void FolderBrowser::Enter(const std::string& name) {
+    // Only a folder the listing showed: a name from outside never walks elsewhere.
+    if (state_ != State::Open || std::find(folders_.begin(), folders_.end(), name) == folders_.end()) return;
+    Show(Files::Join(current_, name));
+}
+
+void FolderBrowser::Up() {
+    if (state_ != State::Open) return;
+    Show(std::filesystem::path(current_).parent_path().string());
+}
+
+void FolderBrowser::Select() {
+    if (state_ != State::Open) return;
+    state_ = State::Picked;
+    gameObject()->SetActive(false);
+}
+
+void FolderBrowser::Cancel() {
+    if (state_ != State::Open) return;
+    state_ = State::Cancelled;
+    gameObject()->SetActive(false);
+}
+
+void FolderBrowser::Describe(Schema<FolderBrowser>& s) {
+    s.field("pathText", &FolderBrowser::pathText)
+        .field("list", &FolderBrowser::list)
+        .field("entryTemplate", &FolderBrowser::entryTemplate)
+        .op("Up", &FolderBrowser::Up)
+        .op("Select", &FolderBrowser::Select)
+        .op("Cancel", &FolderBrowser::Cancel);
+}
+ENGINE_REGISTER(FolderBrowser);
+
+}  // namespace game
