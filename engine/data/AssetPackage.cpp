@@ -300,6 +300,8 @@ bool AssetPackage::Pack(const std::string& dir, const std::string& out, std::str
 
     int zerr = 0;
     std::string tmp = out + ".part";
+    if (fs::path parent = fs::path(tmp).parent_path(); !parent.empty() && !Files::CreateDirectories(parent.string(), &error))
+        return false;
     zip_t* za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
     if (!za) {
         zip_error_t e;

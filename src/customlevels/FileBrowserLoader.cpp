@@ -29,6 +29,9 @@ std::string Suffixes(const std::string& fileName) {
     return dot == std::string::npos ? "" : fileName.substr(dot);
 }
 
+// The list has no layout of its own: entries stack down from its top, a little apart.
+constexpr float kEntryGap = 10;  // canvas units between two entries
+
 std::string StartDir() {
     const char* home = std::getenv("HOME");
     return home ? home : "/";
@@ -176,7 +179,9 @@ Routine FileBrowserLoader::ListFile(std::string path, std::string fileName) {
         Log::Warning("the custom-level page cannot show " + fileName + ": it has no entry template or list");
         co_return;
     }
+    int index = levelList->transform()->childCount();
     GameObject* entry = Instantiate(entryTemplate->gameObject(), levelList->transform());
+    StackInList(*entry, index, kEntryGap);
     entry->SetActive(true);
     auto* ui = entry->GetComponent<LevelInfoToUI>();
     ui->ApplyInfo(*info);

@@ -6,17 +6,30 @@
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
 
 namespace game {
 
+void StackInList(GameObject& entry, int index, float gap) {
+    auto* rect = entry.GetComponent<RectTransform>();
+    if (!rect) return;
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    rect->anchoredPosition = {0, -index * (rect->sizeDelta.y + gap)};
+}
+
 void FolderBrowser::Open(const std::string& startDir) {
     state_ = State::Open;
     gameObject()->SetActive(true);
     Show(Files::IsDirectory(startDir) ? startDir : "/");
 }
+
+namespace {
+constexpr float kFolderGap = 4;  // canvas units between two folder buttons
+}  // namespace
 
 void FolderBrowser::Show(const std::string& dir) {
     std::error_code ec;
@@ -38,6 +51,7 @@ void FolderBrowser::Show(const std::string& dir) {
     if (!entryTemplate || !list) return;
     for (const auto& name : folders_) {
         GameObject* go = Instantiate(entryTemplate->gameObject(), list->transform());
+        StackInList(*go, static_cast<int>(buttons_.size()), kFolderGap);
         go->SetActive(true);
         if (auto* t = go->GetComponentInChildren<Text>(true)) t->text = name;
         if (auto* b = go->GetComponent<Button>()) {

@@ -15,6 +15,9 @@ class Button;
 
 namespace game {
 
+// Places the index-th entry of a list below the ones before it, from the list's top.
+void StackInList(engine::GameObject& entry, int index, float gap = 10);
+
 class FolderBrowser : public engine::Behaviour {
 public:
     enum class State { Idle, Open, Picked, Cancelled };

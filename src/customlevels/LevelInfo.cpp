@@ -27,7 +27,10 @@ void LevelInfoToUI::ApplyInfo(const LevelInfo& li) {
     if (title) title->text = li.name;
     if (auth) auth->text = li.auth;
     if (desc) desc->text = li.desc;
-    if (ico) ico->texture = li.image;
+    if (ico) {
+        ico->texture = li.image;
+        ico->SetEnabled(li.image != nullptr);  // no blank square for a level without a picture
+    }
 }
 
 void LevelInfoToUI::Describe(engine::Schema<LevelInfoToUI>& s) {
