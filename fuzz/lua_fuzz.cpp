@@ -36,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (lua.memoryUsed() > kMemory * 2) fuzz::Fail("the state grew past its cap");
     }
     if (go) engine::DestroyImmediate(go);
+    // Destroyed objects are freed at the end of a frame; freed within the input, the
+    // fuzzer's leak check has nothing to look for.
+    fuzz::Step(1);
     return 0;
 }
