@@ -15,6 +15,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -184,11 +185,14 @@ void AssetPackage::Unload() {
     if (!loaded_) return;
     loaded_ = false;
     Engine& engine = Engine::current();
-    // Scenes first: unloading them takes their objects; what was moved out goes after.
+    // Deferred to the end of the frame: an unload may come from a hook that runs while the
+    // engine itself is taking a scene down.
     for (Scene* s : engine.scenes())
-        if (std::find(scenes_.begin(), scenes_.end(), s) != scenes_.end()) engine.UnloadScene(s);
+        if (std::find(scenes_.begin(), scenes_.end(), s) != scenes_.end() && s->isLoaded &&
+            SceneManager::Get().sceneCount() > 1)
+            SceneManager::Get().UnloadSceneAsync(s);
     for (auto& r : made_)
-        if (GameObject* go = r.get()) engine.DestroyImmediate(go);
+        if (GameObject* go = r.get(); go && !go->dormant()) Destroy(go);
     made_.clear();
     scenes_.clear();
     DataLibrary::Get().ForgetPackage(*this);

@@ -80,7 +80,8 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                        LoadSceneMode mode = LoadSceneMode::Additive);
 
-    // Destroys every object made from the package and forgets its templates and assets.
+    // Destroys every object made from the package (at the end of the frame) and forgets
+    // its templates and assets; nothing of it can be built again.
     void Unload();
 
     // For the data loader.

@@ -55,6 +55,7 @@ const char* const kScriptA = R"(
 )";
 const char* const kScriptB = R"(
     function Start() print("B sees shared = " .. tostring(shared)) shared = "b" end
+    function Update() print("B is not given its moments") end
 )";
 
 std::vector<uint8_t> Archive(const Entries& entries, bool deflate = true) {
@@ -264,6 +265,7 @@ TEST_F(CustomLevels, ScriptsGetTheirMomentsInOrderOnlyAfterInjectionEachWithItsO
     EXPECT_EQ(said[0], "Start Scripted");
     EXPECT_TRUE(log.Contains("B sees shared = nil"));
     EXPECT_TRUE(log.Contains("LateUpdate a"));  // b's write did not reach a
+    EXPECT_FALSE(log.Contains("B is not given its moments"));
 }
 
 TEST_F(CustomLevels, AFailingScriptIsReportedAndRemovedWhileTheLevelPlaysOn) {
