@@ -315,6 +315,7 @@ TEST(LevelPackages, HostileArchivesAreRefusedWithTheReason) {
         {"an absolute path", Archive({{"/etc/evil", "x"}}), "leaves the package"},
         {"a back-slashed path", Archive({{"scripts\\..\\..\\evil", "x"}}), "leaves the package"},
         {"a zip bomb", Archive({{"bomb.bin", zeros}}), "times its stored size"},
+        {"an entry over its limit", Archive({{"big.bin", std::string((64u << 20) + 1, 'x')}}, false), "an entry may hold"},
         {"a truncated archive", truncated, "package"},
         {"not an archive", {'h', 'e', 'l', 'l', 'o'}, "not a package"},
         {"an empty file", {}, "empty"},
