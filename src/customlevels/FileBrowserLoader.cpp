@@ -32,6 +32,22 @@ std::string Suffixes(const std::string& fileName) {
 // The list has no layout of its own: entries stack down from its top, a little apart.
 constexpr float kEntryGap = 10;  // canvas units between two entries
 
+// Reads a level file whole. Only a plain file is read, and only one a package may be: a
+// pipe or device under a level's name would block the game, a huge file fill its memory.
+bool ReadLevelFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": not a plain file";
+        return false;
+    }
+    if (std::filesystem::file_size(path, ec) > AssetPackage::kMaxPackageBytes) {
+        error = path + ": larger than the " + std::to_string(AssetPackage::kMaxPackageBytes >> 20) +
+                " MB a level package may be";
+        return false;
+    }
+    return Files::ReadBytes(path, bytes, &error);
+}
+
 std::string StartDir() {
     const char* home = std::getenv("HOME");
     return home ? home : "/";
@@ -117,14 +133,7 @@ Routine FileBrowserLoader::ListFile(std::string path, std::string fileName) {
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    std::error_code ec;
-    // Checked before reading: a file far too large is never read into memory.
-    if (std::filesystem::file_size(path, ec) > AssetPackage::kMaxPackageBytes && !ec) {
-        Log::Warning("LOAD FAILED REASON:\n" + path + ": larger than a level package may be");
-        missing();
-        co_return;
-    }
-    if (!Files::ReadBytes(path, bytes, &error)) {
+    if (!ReadLevelFile(path, bytes, error)) {
         Log::Warning("LOAD FAILED REASON:\n" + error);
         missing();
         co_return;
@@ -199,7 +208,7 @@ void FileBrowserLoader::OnFilesSelected(const std::vector<std::string>& paths) {
     if (paths.empty() || !llm) return;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Files::ReadBytes(paths[0], bytes, &error)) {
+    if (!ReadLevelFile(paths[0], bytes, error)) {
         Log::Warning("LOAD FAILED REASON:\n" + error);
         return;
     }

@@ -1,6 +1,8 @@
 // Custom levels from a folder: the list, the host scene's injection with and without the
 // script warning, the scripts' moments, and packages that must be refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +124,8 @@ TEST_F(CustomLevels, TheListShowsEveryPackageOfTheFolderAndSkipsTheBrokenOnes) {
     WriteFile(levels / "D.brimlevel", Archive({{"scenes/Main.json", kPlainMain}}));  // no "MenuInstance"
     WriteFile(levels / "E.brimlevel", {'P', 'K', 3, 4, 0, 0});                       // broken
     WriteFile(levels / "notes.txt", Archive(Level("NOTES", kPlainMain)));
+    ASSERT_EQ(mkfifo((levels / "F.brimlevel").c_str(), 0600), 0);  // would block a plain read
+    std::filesystem::create_directory(levels / "G.brimlevel");
     Prefs::SetString(FileBrowserLoader::kFolderKey, levels.path());
 
     GameObject* page = OpenPage();
@@ -131,6 +135,7 @@ TEST_F(CustomLevels, TheListShowsEveryPackageOfTheFolderAndSkipsTheBrokenOnes) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, levels / "D.brimlevel IS MISSING MenuInstance SCENE!"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "LOAD FAILED REASON:"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, levels / "E.brimlevel IS MISSING MenuInstance SCENE!"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, levels / "F.brimlevel: not a plain file"));
     EXPECT_TRUE(log.Contains("LEVEL NAME: ALPHA"));
     // Nothing of the menu scenes stays, and closing the page leaves no package loaded.
     EXPECT_EQ(SceneManager::Get().sceneCount(), 1);
@@ -378,6 +383,32 @@ TEST(LevelPackages, ListingNamesFollowEverySuffix) {
     for (const auto& c : cases) {
         EXPECT_EQ(FileBrowserLoader::IsLevelFile(c.name), c.listed) << c.name;
         EXPECT_EQ(FileBrowserLoader::IsDevLevel(c.name), c.dev) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelPackages, PackingChecksTheFolderFirst) {
+    struct Case {
+        const char* what;
+        Entries files;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no level scene", {{"scenes/MenuInstance.json", kInfoScene}}, "no scenes/Main.json"},
+        {"a scene that is not JSON", {{"scenes/Main.json", "{ nope"}}, "scenes/Main.json: not valid JSON"},
+        {"a template that is not a document", {{"scenes/Main.json", kPlainMain}, {"templates/T.json", "[1]"}},
+         "templates/T.json: not a scene or template document"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& [rel, text] : c.files) dir.Write("level/" + rel, text);
+        std::string error;
+        EXPECT_FALSE(AssetPackage::Pack(dir / "level", dir / "out/L.brimlevel", error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(dir.Exists("out/L.brimlevel")) << c.what;
     }
 }
 
