@@ -1,5 +1,6 @@
 #include "customlevels/FolderBrowser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -45,11 +46,25 @@ void FolderBrowser::Show(const std::string& dir) {
     for (const auto& e : entries)
         if (e.isDirectory && !e.name.starts_with(".")) folders_.push_back(e.name);
     if (pathText) pathText->text = current_;
+    first_ = 0;
+    ShowPage();
+}
+
+int FolderBrowser::rowsPerPage() const {
+    auto* area = list ? list->GetComponent<RectTransform>() : nullptr;
+    auto* row = entryTemplate ? entryTemplate->GetComponent<RectTransform>() : nullptr;
+    if (!area || !row || row->sizeDelta.y <= 0) return 1;
+    return std::max(1, static_cast<int>((area->sizeDelta.y + kFolderGap) / (row->sizeDelta.y + kFolderGap)));
+}
+
+void FolderBrowser::ShowPage() {
     for (auto& b : buttons_)
         if (b) Destroy(b.get());
     buttons_.clear();
     if (!entryTemplate || !list) return;
-    for (const auto& name : folders_) {
+    int end = std::min(static_cast<int>(folders_.size()), first_ + rowsPerPage());
+    for (int i = first_; i < end; ++i) {
+        const std::string& name = folders_[i];
         GameObject* go = Instantiate(entryTemplate->gameObject(), list->transform());
         StackInList(*go, static_cast<int>(buttons_.size()), kFolderGap);
         go->SetActive(true);
@@ -68,6 +83,18 @@ void FolderBrowser::Enter(const std::string& name) {
     // Only a folder the listing showed: a name from outside never walks elsewhere.
     if (state_ != State::Open || std::find(folders_.begin(), folders_.end(), name) == folders_.end()) return;
     Show(Files::Join(current_, name));
+}
+
+void FolderBrowser::NextPage() {
+    if (state_ != State::Open || first_ + rowsPerPage() >= static_cast<int>(folders_.size())) return;
+    first_ += rowsPerPage();
+    ShowPage();
+}
+
+void FolderBrowser::PreviousPage() {
+    if (state_ != State::Open || first_ == 0) return;
+    first_ = std::max(0, first_ - rowsPerPage());
+    ShowPage();
 }
 
 void FolderBrowser::Up() {
@@ -92,6 +119,8 @@ void FolderBrowser::Describe(Schema<FolderBrowser>& s) {
         .field("list", &FolderBrowser::list)
         .field("entryTemplate", &FolderBrowser::entryTemplate)
         .op("Up", &FolderBrowser::Up)
+        .op("NextPage", &FolderBrowser::NextPage)
+        .op("PreviousPage", &FolderBrowser::PreviousPage)
         .op("Select", &FolderBrowser::Select)
         .op("Cancel", &FolderBrowser::Cancel);
 }

@@ -29,6 +29,9 @@ public:
     void Open(const std::string& startDir);
     void Enter(const std::string& name);  // a folder of the current one
     void Up();
+    // Folders past what the list holds are shown a page at a time.
+    void NextPage();
+    void PreviousPage();
     void Select();
     void Cancel();
 
@@ -40,7 +43,10 @@ public:
 
 private:
     void Show(const std::string& dir);
+    void ShowPage();
+    int rowsPerPage() const;
     State state_ = State::Idle;
+    int first_ = 0;  // the first folder on the page
     std::string current_;
     std::vector<std::string> folders_;
     std::vector<engine::Ref<engine::GameObject>> buttons_;

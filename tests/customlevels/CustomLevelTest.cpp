@@ -172,6 +172,40 @@ TEST_F(CustomLevels, WithoutAFolderThePageAsksForOneAndKeepsAskingAfterACancel) 
               std::filesystem::weakly_canonical(home / "levels").string());
 }
 
+TEST_F(CustomLevels, TheFolderBrowserShowsManyFoldersAPageAtATime) {
+    TempDir home;
+    for (int i = 0; i < 25; ++i) home.Write("f" + std::to_string(100 + i) + "/.keep", "");
+    GameObject* page = OpenPage();
+    ASSERT_TRUE(page);
+    auto* browser = page->GetComponentInChildren<game::FolderBrowser>(true);
+    world.Step(2);
+    browser->Open(home.path());
+    world.Step();
+    Transform* list = browser->list->transform();
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (!list->GetChild(i)->gameObject()->pendingDestroy())
+                names.push_back(list->GetChild(i)->gameObject()->GetComponentInChildren<Text>()->text);
+        return names;
+    };
+    std::vector<std::string> first = shown();
+    ASSERT_GT(first.size(), 1u);
+    ASSERT_LT(first.size(), 25u);
+    EXPECT_EQ(first.front(), "f100");
+    std::vector<std::string> all;
+    for (int pageNo = 0; pageNo < 25 && all.size() < 25; ++pageNo) {
+        for (auto& n : shown()) all.push_back(n);
+        browser->NextPage();
+        world.Step();
+    }
+    EXPECT_EQ(all.size(), 25u);
+    EXPECT_EQ(all.back(), "f124");
+    browser->PreviousPage();
+    world.Step();
+    EXPECT_NE(shown().front(), "f100");
+}
+
 TEST_F(CustomLevels, TheExamplePackageIsListedLoadedWarnedAboutAndItsScriptMovesItsObject) {
     std::string error;
     ASSERT_TRUE(AssetPackage::Pack(Paths::DataDir() + "/custom/Example", levels / "Example.brimlevel", error)) << error;
