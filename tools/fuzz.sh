@@ -26,7 +26,7 @@ seeds_for() {
         ogg) find data tests -name '*.ogg' ;;
         controller) find data/animators -name '*.json' ;;
         material) find data/materials fuzz/seeds/material -name '*.json' ;;
-        lua) find data/custom -name '*.lua' ;;
+        lua) find data/custom fuzz/seeds/lua -name '*.lua' ;;
         # The example level, packed as the game packs it (zip, deflated).
         package) mkdir -p "$bin/seeds" && (cd data/custom/Example && python3 -c 'import os, sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)

@@ -25,6 +25,9 @@ constexpr size_t kMaxPrintBytes = 4096;
 // A pattern search costs up to (pattern length) x (subject length)^(repetitions + 1)
 // steps; past this the search is refused rather than left to hang the frame.
 constexpr double kMaxPatternCost = 1e9;
+// Deeper calls than this stop the call: each garbage collection walks the whole stack, so
+// a runaway recursion grows slower with every level long before Lua's own stack limit.
+constexpr int kMaxCallDepth = 1000;
 // table.move walks its range in C, where the instruction budget cannot see it.
 constexpr lua_Integer kMaxMoveElements = 1 << 24;
 
@@ -95,6 +98,7 @@ void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
 }
 
 void CountInstructions(lua_State* L, lua_Debug*) {
+    // Counts every kHookEvery instructions against the call's budget, and checks the depth.
     Impl* impl = ImplOf(L);
     impl->used += kHookEvery;
     if (impl->used > impl->budget) {
@@ -102,6 +106,8 @@ void CountInstructions(lua_State* L, lua_Debug*) {
         luaL_error(L, "the script ran for more than %I instructions in one call and was stopped",
                    static_cast<lua_Integer>(impl->budget));
     }
+    lua_Debug ar;
+    if (lua_getstack(L, kMaxCallDepth, &ar)) luaL_error(L, "the script's calls nest deeper than %d levels", kMaxCallDepth);
 }
 
 // A stop or a memory refusal goes past every pcall of the script to the bridge.

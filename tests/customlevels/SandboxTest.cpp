@@ -54,6 +54,7 @@ TEST(Sandbox, HostileScriptsFailWithAnErrorInsteadOfReachingOut) {
         {"a table that grows for ever", "local t = {} local i = 0 while true do i = i + 1 t[i] = {i} end"},
         {"memory bomb behind pcall", "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 1 << 20) end) end"},
         {"deep recursion", "local function f(n) return 1 + f(n + 1) end f(1)"},
+        {"deep recursion that allocates at every level", "local function f() local t = {1, 2, 3} return f() + #t end f()"},
         {"costly pattern", "local s = string.rep('a', 100000) s:find('a*a*a*a*b')"},
         {"table.move over every index", "table.move({}, 1, math.maxinteger, 2)"},
     };
