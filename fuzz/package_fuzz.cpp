@@ -8,10 +8,24 @@
 #include "FuzzSupport.h"
 #include "customlevels/CustomLevelRules.h"
 #include "engine/data/AssetPackage.h"
+#include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
+
+namespace {
+// The game's player template, which level packages instantiate, is built once before the
+// first input: a cold build of it would count against whichever input came first.
+void WarmUp() {
+    static const bool warmed = [] {
+        std::vector<std::string> errors;
+        return engine::DataLibrary::Get().GetTemplate("Player", errors) != nullptr;
+    }();
+    (void)warmed;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Setup();
+    WarmUp();
     std::vector<uint8_t> bytes(data, data + size);
     std::string error;
     auto package = engine::AssetPackage::LoadFromBytes(bytes, "fuzz.brimlevel", error, game::AllowedInCustomLevel);
