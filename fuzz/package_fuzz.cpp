@@ -10,12 +10,15 @@
 #include "engine/data/AssetPackage.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
+#include "engine/platform/Paths.h"
 
 namespace {
 // The game's player template, which level packages instantiate, is built once before the
 // first input: a cold build of it would count against whichever input came first.
 void WarmUp() {
     static const bool warmed = [] {
+        // Packages write their assets out under the user folder: keep that in the scratch.
+        engine::Paths::SetUserDir(fuzz::DataRoot() + "/user");
         std::vector<std::string> errors;
         return engine::DataLibrary::Get().GetTemplate("Player", errors) != nullptr;
     }();
