@@ -1,14 +1,10 @@
 #include "engine/lua/LuaState.h"
 
-#include <lua.hpp>
-#include <array>
+#include "engine/lua/LuaInternal.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include "engine/scene/Behaviour.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
 
 // Lua reports errors by longjmp, which skips C++ destructors: no function here that can
 // raise a Lua error holds an object with a destructor across the raising call.
@@ -30,31 +26,6 @@ constexpr double kMaxPatternCost = 1e9;
 constexpr int kMaxCallDepth = 1000;
 // table.move walks its range in C, where the instruction budget cannot see it.
 constexpr lua_Integer kMaxMoveElements = 1 << 24;
-
-struct ProxyName {
-    std::string typeName;
-    std::string selfField;
-};
-std::array<ProxyName, static_cast<size_t>(LuaProxyKind::Count)> proxyNames = {{
-    {"GameObject", "gameObjectProxy"},
-    {"Transform", "transformProxy"},
-    {"Behaviour", "behaviourProxy"},
-    {"Component", "componentProxy"},
-}};
-std::string vector2Name = "Vector2", vector3Name = "Vector3";
-
-const char* const kProxyMeta[] = {"brim.GameObject", "brim.Transform", "brim.Behaviour", "brim.Component"};
-const char* const kVectorMeta = "brim.Vector";
-
-struct Box {
-    LuaProxyKind kind;
-    Ref<Object> ref;
-};
-
-struct Vec {
-    int n;
-    lua_Number v[3];
-};
 
 }  // namespace
 
@@ -162,79 +133,6 @@ int Print(lua_State* L) {
     return 0;
 }
 
-// --- bit32: whole numbers as 32 unsigned bits.
-uint32_t Bits(lua_State* L, int i) { return static_cast<uint32_t>(luaL_checkinteger(L, i)); }
-int PushBits(lua_State* L, uint32_t v) {
-    lua_pushinteger(L, static_cast<lua_Integer>(v));
-    return 1;
-}
-int BitAnd(lua_State* L) {
-    uint32_t r = ~0u;
-    for (int i = 1, n = lua_gettop(L); i <= n; ++i) r &= Bits(L, i);
-    return PushBits(L, r);
-}
-int BitOr(lua_State* L) {
-    uint32_t r = 0;
-    for (int i = 1, n = lua_gettop(L); i <= n; ++i) r |= Bits(L, i);
-    return PushBits(L, r);
-}
-int BitXor(lua_State* L) {
-    uint32_t r = 0;
-    for (int i = 1, n = lua_gettop(L); i <= n; ++i) r ^= Bits(L, i);
-    return PushBits(L, r);
-}
-int BitTest(lua_State* L) {
-    BitAnd(L);
-    lua_pushboolean(L, lua_tointeger(L, -1) != 0);
-    return 1;
-}
-int BitNot(lua_State* L) { return PushBits(L, ~Bits(L, 1)); }
-uint32_t Shift(uint32_t x, lua_Integer n) {
-    if (n <= -32 || n >= 32) return 0;
-    return n >= 0 ? x << n : x >> -n;
-}
-int BitLshift(lua_State* L) { return PushBits(L, Shift(Bits(L, 1), luaL_checkinteger(L, 2))); }
-int BitRshift(lua_State* L) { return PushBits(L, Shift(Bits(L, 1), -luaL_checkinteger(L, 2))); }
-int BitArshift(lua_State* L) {
-    uint32_t x = Bits(L, 1);
-    lua_Integer n = luaL_checkinteger(L, 2);
-    if (n < 0 || !(x & 0x80000000u)) return PushBits(L, Shift(x, -n));
-    return PushBits(L, n >= 32 ? ~0u : ~((~x) >> n));
-}
-int Rotate(lua_State* L, bool left) {
-    uint32_t x = Bits(L, 1);
-    lua_Integer n = luaL_checkinteger(L, 2) & 31;
-    if (!left) n = (32 - n) & 31;
-    return PushBits(L, n == 0 ? x : (x << n) | (x >> (32 - n)));
-}
-int BitLrotate(lua_State* L) { return Rotate(L, true); }
-int BitRrotate(lua_State* L) { return Rotate(L, false); }
-void FieldArgs(lua_State* L, int fi, lua_Integer& field, lua_Integer& width) {
-    field = luaL_checkinteger(L, fi);
-    width = luaL_optinteger(L, fi + 1, 1);
-    luaL_argcheck(L, field >= 0 && field < 32, fi, "field cannot be negative or past bit 31");
-    luaL_argcheck(L, width > 0 && field + width <= 32, fi + 1, "width must be positive and the field within 32 bits");
-}
-uint32_t Mask(lua_Integer width) { return width >= 32 ? ~0u : ((1u << width) - 1); }
-int BitExtract(lua_State* L) {
-    uint32_t x = Bits(L, 1);
-    lua_Integer field, width;
-    FieldArgs(L, 2, field, width);
-    return PushBits(L, (x >> field) & Mask(width));
-}
-int BitReplace(lua_State* L) {
-    uint32_t x = Bits(L, 1), v = Bits(L, 2);
-    lua_Integer field, width;
-    FieldArgs(L, 3, field, width);
-    uint32_t m = Mask(width);
-    return PushBits(L, (x & ~(m << field)) | ((v & m) << field));
-}
-const luaL_Reg kBit32[] = {{"band", BitAnd},       {"bor", BitOr},          {"bxor", BitXor},
-                           {"btest", BitTest},     {"bnot", BitNot},        {"lshift", BitLshift},
-                           {"rshift", BitRshift},  {"arshift", BitArshift}, {"lrotate", BitLrotate},
-                           {"rrotate", BitRrotate}, {"extract", BitExtract}, {"replace", BitReplace},
-                           {nullptr, nullptr}};
-
 // --- guards around the few library functions whose C loops the budget cannot see.
 int PatternGuarded(lua_State* L) {
     size_t n = 0, m = 0;
@@ -292,302 +190,6 @@ void Guard(lua_State* L, int lib, const char* name, lua_CFunction guard, bool pl
     lua_setfield(L, lib, name);
 }
 
-// --- vectors
-Vec* TestVec(lua_State* L, int i) { return static_cast<Vec*>(luaL_testudata(L, i, kVectorMeta)); }
-Vec* CheckVec(lua_State* L, int i) { return static_cast<Vec*>(luaL_checkudata(L, i, kVectorMeta)); }
-
-Vec* PushVec(lua_State* L, int n, lua_Number x, lua_Number y, lua_Number z) {
-    auto* v = static_cast<Vec*>(lua_newuserdatauv(L, sizeof(Vec), 0));
-    v->n = n;
-    v->v[0] = x;
-    v->v[1] = y;
-    v->v[2] = n == 3 ? z : 0;
-    luaL_setmetatable(L, kVectorMeta);
-    return v;
-}
-void PushVector3(lua_State* L, Vector3 p) { PushVec(L, 3, p.x, p.y, p.z); }
-
-Vector3 ToVector3(lua_State* L, int i) {
-    Vec* v = CheckVec(L, i);
-    for (int k = 0; k < 3; ++k)
-        if (!std::isfinite(v->v[k]) || std::fabs(v->v[k]) > 3.0e38) luaL_argerror(L, i, "the vector is not finite");
-    return Vector3(static_cast<float>(v->v[0]), static_cast<float>(v->v[1]), static_cast<float>(v->v[2]));
-}
-
-int NewVector2(lua_State* L) {
-    PushVec(L, 2, luaL_optnumber(L, 1, 0), luaL_optnumber(L, 2, 0), 0);
-    return 1;
-}
-int NewVector3(lua_State* L) {
-    PushVec(L, 3, luaL_optnumber(L, 1, 0), luaL_optnumber(L, 2, 0), luaL_optnumber(L, 3, 0));
-    return 1;
-}
-
-int Component(const char* key, int n) {
-    if (key[0] == '\0' || key[1] != '\0') return -1;
-    int k = key[0] == 'x' ? 0 : key[0] == 'y' ? 1 : key[0] == 'z' ? 2 : -1;
-    return k < n ? k : -1;
-}
-
-int VecIndex(lua_State* L) {
-    Vec* v = CheckVec(L, 1);
-    const char* key = luaL_checkstring(L, 2);
-    if (int k = Component(key, v->n); k >= 0) {
-        lua_pushnumber(L, v->v[k]);
-        return 1;
-    }
-    lua_Number sq = v->v[0] * v->v[0] + v->v[1] * v->v[1] + v->v[2] * v->v[2];
-    if (std::strcmp(key, "sqrMagnitude") == 0) lua_pushnumber(L, sq);
-    else if (std::strcmp(key, "magnitude") == 0) lua_pushnumber(L, std::sqrt(sq));
-    else if (std::strcmp(key, "normalized") == 0) {
-        lua_Number len = std::sqrt(sq);
-        if (len > 1e-5) PushVec(L, v->n, v->v[0] / len, v->v[1] / len, v->v[2] / len);
-        else PushVec(L, v->n, 0, 0, 0);
-    } else {
-        lua_pushnil(L);
-    }
-    return 1;
-}
-
-int VecNewIndex(lua_State* L) {
-    Vec* v = CheckVec(L, 1);
-    int k = Component(luaL_checkstring(L, 2), v->n);
-    if (k < 0) return luaL_error(L, "a vector has no field %s", lua_tostring(L, 2));
-    v->v[k] = luaL_checknumber(L, 3);
-    return 0;
-}
-
-int VecArith(lua_State* L, char op) {
-    Vec* a = TestVec(L, 1);
-    Vec* b = TestVec(L, 2);
-    if (op == '+' || op == '-') {
-        if (!a || !b || a->n != b->n) return luaL_error(L, "vectors of the same size are added and subtracted");
-        lua_Number s = op == '+' ? 1 : -1;
-        PushVec(L, a->n, a->v[0] + s * b->v[0], a->v[1] + s * b->v[1], a->v[2] + s * b->v[2]);
-        return 1;
-    }
-    Vec* v = a ? a : b;
-    int ni = a ? 2 : 1;
-    if (!v || (a && b) || !lua_isnumber(L, ni)) return luaL_error(L, "a vector is multiplied or divided by a number");
-    if (op == '/' && !a) return luaL_error(L, "a number cannot be divided by a vector");
-    lua_Number f = lua_tonumber(L, ni);
-    if (op == '/') f = 1 / f;
-    PushVec(L, v->n, v->v[0] * f, v->v[1] * f, v->v[2] * f);
-    return 1;
-}
-int VecAdd(lua_State* L) { return VecArith(L, '+'); }
-int VecSub(lua_State* L) { return VecArith(L, '-'); }
-int VecMul(lua_State* L) { return VecArith(L, '*'); }
-int VecDiv(lua_State* L) { return VecArith(L, '/'); }
-int VecUnm(lua_State* L) {
-    Vec* v = CheckVec(L, 1);
-    PushVec(L, v->n, -v->v[0], -v->v[1], -v->v[2]);
-    return 1;
-}
-int VecEq(lua_State* L) {
-    Vec* a = TestVec(L, 1);
-    Vec* b = TestVec(L, 2);
-    bool eq = a && b && a->n == b->n;
-    if (eq) {
-        lua_Number d = 0;
-        for (int k = 0; k < 3; ++k) d += (a->v[k] - b->v[k]) * (a->v[k] - b->v[k]);
-        eq = std::sqrt(d) < 1e-5;  // the game's vector equality
-    }
-    lua_pushboolean(L, eq);
-    return 1;
-}
-int VecToString(lua_State* L) {
-    Vec* v = CheckVec(L, 1);
-    if (v->n == 2) lua_pushfstring(L, "(%f, %f)", v->v[0], v->v[1]);
-    else lua_pushfstring(L, "(%f, %f, %f)", v->v[0], v->v[1], v->v[2]);
-    return 1;
-}
-
-// --- proxies
-Box* TestBox(lua_State* L, int i, LuaProxyKind kind) {
-    return static_cast<Box*>(luaL_testudata(L, i, kProxyMeta[static_cast<int>(kind)]));
-}
-Box* AnyBox(lua_State* L, int i) {
-    for (int k = 0; k < static_cast<int>(LuaProxyKind::Count); ++k)
-        if (Box* b = TestBox(L, i, static_cast<LuaProxyKind>(k))) return b;
-    return nullptr;
-}
-const char* TypeNameOf(LuaProxyKind kind) { return proxyNames[static_cast<size_t>(kind)].typeName.c_str(); }
-
-// The live object behind a proxy, or a script error naming what is gone.
-Object* Live(lua_State* L, int i, LuaProxyKind kind) {
-    Box* b = TestBox(L, i, kind);
-    if (!b) {
-        luaL_error(L, "expected a %s", TypeNameOf(kind));
-        return nullptr;
-    }
-    Object* o = b->ref.get();
-    if (!o) luaL_error(L, "the %s no longer exists", TypeNameOf(kind));
-    return o;
-}
-
-void PushProxy(lua_State* L, LuaProxyKind kind, Object* target) {
-    if (!target) {
-        lua_pushnil(L);
-        return;
-    }
-    auto* b = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box), 0));
-    b->kind = kind;
-    new (&b->ref) Ref<Object>();
-    luaL_setmetatable(L, kProxyMeta[static_cast<int>(kind)]);
-    b->ref = Ref<Object>(target);
-}
-
-void PushComponent(lua_State* L, engine::Component* c) {
-    if (dynamic_cast<Transform*>(c)) PushProxy(L, LuaProxyKind::Transform, c);
-    else if (dynamic_cast<Behaviour*>(c)) PushProxy(L, LuaProxyKind::Behaviour, c);
-    else PushProxy(L, LuaProxyKind::Component, c);
-}
-
-int ProxyGc(lua_State* L) {
-    if (Box* b = AnyBox(L, 1)) b->ref.~Ref<Object>();
-    return 0;
-}
-int ProxyEq(lua_State* L) {
-    Box* a = AnyBox(L, 1);
-    Box* b = AnyBox(L, 2);
-    lua_pushboolean(L, a && b && a->ref.raw() == b->ref.raw());
-    return 1;
-}
-int ProxyToString(lua_State* L) {
-    Box* b = AnyBox(L, 1);
-    Object* o = b ? b->ref.get() : nullptr;
-    if (!b) lua_pushliteral(L, "?");
-    else if (!o) lua_pushfstring(L, "%s (gone)", TypeNameOf(b->kind));
-    else lua_pushfstring(L, "%s \"%s\"", TypeNameOf(b->kind), o->name().c_str());
-    return 1;
-}
-
-int GoSetActive(lua_State* L) {
-    auto* go = static_cast<GameObject*>(Live(L, 1, LuaProxyKind::GameObject));
-    go->SetActive(lua_toboolean(L, 2));
-    return 0;
-}
-int GoGetComponent(lua_State* L) {
-    auto* go = static_cast<GameObject*>(Live(L, 1, LuaProxyKind::GameObject));
-    size_t len = 0;
-    const char* type = luaL_checklstring(L, 2, &len);
-    PushComponent(L, go->GetComponent(std::string_view(type, len)));
-    return 1;
-}
-int TrTranslate(lua_State* L) {
-    auto* t = static_cast<Transform*>(Live(L, 1, LuaProxyKind::Transform));
-    t->Translate(ToVector3(L, 2), lua_toboolean(L, 3) ? Space::World : Space::Self);
-    return 0;
-}
-int TrRotate(lua_State* L) {
-    auto* t = static_cast<Transform*>(Live(L, 1, LuaProxyKind::Transform));
-    t->Rotate(ToVector3(L, 2), lua_toboolean(L, 3) ? Space::World : Space::Self);
-    return 0;
-}
-int TrGetChild(lua_State* L) {
-    auto* t = static_cast<Transform*>(Live(L, 1, LuaProxyKind::Transform));
-    lua_Integer i = luaL_checkinteger(L, 2);
-    PushProxy(L, LuaProxyKind::Transform, i >= 0 && i < t->childCount() ? t->GetChild(static_cast<int>(i)) : nullptr);
-    return 1;
-}
-int TrFind(lua_State* L) {
-    auto* t = static_cast<Transform*>(Live(L, 1, LuaProxyKind::Transform));
-    size_t len = 0;
-    const char* path = luaL_checklstring(L, 2, &len);
-    PushProxy(L, LuaProxyKind::Transform, t->Find(std::string_view(path, len)));
-    return 1;
-}
-
-bool Is(const char* key, const char* name) { return std::strcmp(key, name) == 0; }
-
-// Members every component proxy shares; true when key was one of them.
-bool ComponentMember(lua_State* L, engine::Component* c, const char* key) {
-    if (Is(key, "gameObject")) PushProxy(L, LuaProxyKind::GameObject, c->gameObject());
-    else if (Is(key, "transform")) PushProxy(L, LuaProxyKind::Transform, c->gameObject()->transform());
-    else if (Is(key, "name")) lua_pushstring(L, c->gameObject()->name().c_str());
-    else return false;
-    return true;
-}
-
-int ProxyIndex(lua_State* L) {
-    Box* b = AnyBox(L, 1);
-    const char* key = luaL_checkstring(L, 2);
-    if (!b) return 0;
-    Object* o = Live(L, 1, b->kind);
-    if (Is(key, proxyNames[static_cast<size_t>(b->kind)].selfField.c_str())) {
-        lua_pushvalue(L, 1);
-        return 1;
-    }
-    switch (b->kind) {
-        case LuaProxyKind::GameObject: {
-            auto* go = static_cast<GameObject*>(o);
-            if (Is(key, "name")) lua_pushstring(L, go->name().c_str());
-            else if (Is(key, "tag")) lua_pushstring(L, go->tag().c_str());
-            else if (Is(key, "activeSelf")) lua_pushboolean(L, go->activeSelf());
-            else if (Is(key, "activeInHierarchy")) lua_pushboolean(L, go->activeInHierarchy());
-            else if (Is(key, "transform")) PushProxy(L, LuaProxyKind::Transform, go->transform());
-            else if (Is(key, "SetActive")) lua_pushcfunction(L, GoSetActive);
-            else if (Is(key, "GetComponent")) lua_pushcfunction(L, GoGetComponent);
-            else lua_pushnil(L);
-            return 1;
-        }
-        case LuaProxyKind::Transform: {
-            auto* t = static_cast<Transform*>(o);
-            if (Is(key, "position")) PushVector3(L, t->position());
-            else if (Is(key, "localPosition")) PushVector3(L, t->localPosition());
-            else if (Is(key, "eulerAngles")) PushVector3(L, t->eulerAngles());
-            else if (Is(key, "localEulerAngles")) PushVector3(L, t->localEulerAngles());
-            else if (Is(key, "localScale")) PushVector3(L, t->localScale());
-            else if (Is(key, "forward")) PushVector3(L, t->forward());
-            else if (Is(key, "parent")) PushProxy(L, LuaProxyKind::Transform, t->parent());
-            else if (Is(key, "childCount")) lua_pushinteger(L, t->childCount());
-            else if (Is(key, "Translate")) lua_pushcfunction(L, TrTranslate);
-            else if (Is(key, "Rotate")) lua_pushcfunction(L, TrRotate);
-            else if (Is(key, "GetChild")) lua_pushcfunction(L, TrGetChild);
-            else if (Is(key, "Find")) lua_pushcfunction(L, TrFind);
-            else if (!ComponentMember(L, t, key)) lua_pushnil(L);
-            return 1;
-        }
-        case LuaProxyKind::Behaviour: {
-            auto* be = static_cast<Behaviour*>(o);
-            if (Is(key, "enabled")) lua_pushboolean(L, be->enabled());
-            else if (Is(key, "isActiveAndEnabled")) lua_pushboolean(L, be->isActiveAndEnabled());
-            else if (!ComponentMember(L, be, key)) lua_pushnil(L);
-            return 1;
-        }
-        default:
-            if (!ComponentMember(L, static_cast<engine::Component*>(o), key)) lua_pushnil(L);
-            return 1;
-    }
-}
-
-int ProxyNewIndex(lua_State* L) {
-    Box* b = AnyBox(L, 1);
-    const char* key = luaL_checkstring(L, 2);
-    if (!b) return 0;
-    Object* o = Live(L, 1, b->kind);
-    if (b->kind == LuaProxyKind::GameObject && Is(key, "name")) {
-        size_t len = 0;
-        const char* s = luaL_checklstring(L, 3, &len);
-        static_cast<GameObject*>(o)->SetName(std::string(s, len));
-        return 0;
-    }
-    if (b->kind == LuaProxyKind::Behaviour && Is(key, "enabled")) {
-        static_cast<Behaviour*>(o)->SetEnabled(lua_toboolean(L, 3));
-        return 0;
-    }
-    if (b->kind == LuaProxyKind::Transform) {
-        auto* t = static_cast<Transform*>(o);
-        if (Is(key, "position")) return t->SetPosition(ToVector3(L, 3)), 0;
-        if (Is(key, "localPosition")) return t->SetLocalPosition(ToVector3(L, 3)), 0;
-        if (Is(key, "eulerAngles")) return t->SetEulerAngles(ToVector3(L, 3)), 0;
-        if (Is(key, "localEulerAngles")) return t->SetLocalEulerAngles(ToVector3(L, 3)), 0;
-        if (Is(key, "localScale")) return t->SetLocalScale(ToVector3(L, 3)), 0;
-    }
-    return luaL_error(L, "%s.%s cannot be set", TypeNameOf(b->kind), key);
-}
-
 // Everything a new state is given, run as a protected call so a failure is an error, not
 // an abort.
 int OpenSandbox(lua_State* L) {
@@ -628,32 +230,9 @@ int OpenSandbox(lua_State* L) {
     }
     lua_setglobal(L, "os");
 
-    luaL_newlib(L, kBit32);
-    lua_setglobal(L, "bit32");
-
-    luaL_newmetatable(L, kVectorMeta);
-    const luaL_Reg vecMeta[] = {{"__index", VecIndex}, {"__newindex", VecNewIndex}, {"__add", VecAdd},
-                                {"__sub", VecSub},     {"__mul", VecMul},           {"__div", VecDiv},
-                                {"__unm", VecUnm},     {"__eq", VecEq},             {"__tostring", VecToString},
-                                {nullptr, nullptr}};
-    luaL_setfuncs(L, vecMeta, 0);
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
-    lua_pop(L, 1);
-    lua_pushcfunction(L, NewVector2);
-    lua_setglobal(L, vector2Name.c_str());
-    lua_pushcfunction(L, NewVector3);
-    lua_setglobal(L, vector3Name.c_str());
-
-    const luaL_Reg proxyMeta[] = {{"__index", ProxyIndex}, {"__newindex", ProxyNewIndex}, {"__gc", ProxyGc},
-                                  {"__eq", ProxyEq},       {"__tostring", ProxyToString}, {nullptr, nullptr}};
-    for (const char* meta : kProxyMeta) {
-        luaL_newmetatable(L, meta);
-        luaL_setfuncs(L, proxyMeta, 0);
-        lua_pushboolean(L, 0);
-        lua_setfield(L, -2, "__metatable");
-        lua_pop(L, 1);
-    }
+    lua_detail::OpenBit32(L);
+    lua_detail::OpenVectors(L);
+    lua_detail::OpenProxies(L);
     lua_settop(L, 0);
     return 0;
 }
@@ -744,7 +323,7 @@ void LuaState::SetPrint(std::function<void(const std::string&)> print) { impl_->
 
 void LuaState::SetGlobalProxy(const char* name, LuaProxyKind kind, Object* target) {
     if (!impl_->L) return;
-    PushProxy(impl_->L, kind, target);
+    lua_detail::PushProxy(impl_->L, kind, target);
     lua_setglobal(impl_->L, name);
 }
 
@@ -752,16 +331,6 @@ void LuaState::SetGlobalTable(const char* name) {
     if (!impl_->L) return;
     lua_newtable(impl_->L);
     lua_setglobal(impl_->L, name);
-}
-
-void LuaState::RegisterProxy(LuaProxyKind kind, const std::string& typeName, const std::string& selfField) {
-    if (kind == LuaProxyKind::Count) return;
-    proxyNames[static_cast<size_t>(kind)] = {typeName, selfField};
-}
-
-void LuaState::RegisterVectors(const std::string& vector2, const std::string& vector3) {
-    vector2Name = vector2;
-    vector3Name = vector3;
 }
 
 }  // namespace engine
