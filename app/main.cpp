@@ -17,6 +17,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/host/Modules.h"
 #include "engine/host/WindowHost.h"
+#include "engine/data/AssetPackage.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/FramePacer.h"
@@ -51,6 +52,7 @@ const char* const kUsage =
     "  --input FILE     play scripted input from FILE\n"
     "  --screenshot FILE  with --frames N: write the picture of frame N to FILE (PNG), then quit\n"
     "  --verbose        show every line of the log on the terminal, not only warnings and errors\n"
+    "  --pack-level DIR OUT  check the level folder DIR and pack it into the package OUT (.brimlevel)\n"
     "  --help           show this text\n";
 
 struct Options {
@@ -64,6 +66,7 @@ struct Options {
     bool verbose = false;
     bool seedGiven = false;
     uint64_t seed = 0;
+    std::string packDir, packOut;  // --pack-level: pack and quit
 };
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -117,6 +120,13 @@ int ParseOptions(int argc, char** argv, Options& o) {
             if (!value(o.inputFile)) return 2;
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (arg == "--pack-level") {
+            if (i + 2 >= argc) {
+                std::fprintf(stderr, "error: --pack-level needs a folder and an output file\n%s", kUsage);
+                return 2;
+            }
+            o.packDir = argv[++i];
+            o.packOut = argv[++i];
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -232,6 +242,14 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 int main(int argc, char** argv) {
     Options o;
     if (int rc = ParseOptions(argc, argv, o); rc != 0) return rc == 1 ? 0 : 2;
+    if (!o.packDir.empty()) {
+        std::string error;
+        if (!engine::AssetPackage::Pack(o.packDir, o.packOut, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
 
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     if (!o.userDir.empty()) engine::Paths::SetUserDir(o.userDir);

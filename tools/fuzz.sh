@@ -26,6 +26,13 @@ seeds_for() {
         ogg) find data tests -name '*.ogg' ;;
         controller) find data/animators -name '*.json' ;;
         material) find data/materials fuzz/seeds/material -name '*.json' ;;
+        lua) find data/custom fuzz/seeds/lua -name '*.lua' ;;
+        # The example level, packed as the game packs it (zip, deflated).
+        package) mkdir -p "$bin/seeds" && (cd data/custom/Example && python3 -c 'import os, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
+for d, _, fs in sorted(os.walk(".")):
+    for f in sorted(fs): z.write(os.path.join(d, f), os.path.relpath(os.path.join(d, f)))' "$OLDPWD/$bin/seeds/Example.brimlevel") &&
+                 echo "$bin/seeds/Example.brimlevel" ;;
         *) [ -d "fuzz/seeds/$1" ] && find "fuzz/seeds/$1" -type f ;;
     esac
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
+#include "engine/data/AssetPackage.h"
 #include "engine/data/Assets.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/platform/Files.h"
@@ -99,8 +100,35 @@ void DataLibrary::SetTemplateRoot(const std::string& name, GameObject* root) {
     if (it != templates_.end()) it->second.root = Ref<GameObject>(root);
 }
 
-GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::string>& errors, bool forInstance) {
-    std::string file = "templates/" + name + ".json";
+DataLibrary::PackageScope::PackageScope(DataLibrary& lib, AssetPackage* package) : lib_(lib), previous_(lib.package_) {
+    lib.package_ = package;
+}
+
+DataLibrary::PackageScope::~PackageScope() { lib_.package_ = previous_; }
+
+void DataLibrary::ForgetPackage(const AssetPackage& package) {
+    const std::string& prefix = package.keyPrefix();
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        if (it->first.starts_with(prefix)) {
+            if (GameObject* root = it->second.root.get()) Engine::current().DestroyImmediate(root);
+            it = templates_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(assets_, [&](const auto& kv) { return kv.first.starts_with(prefix); });
+    std::erase_if(failedAssets_, [&](const std::string& k) { return k.starts_with(prefix); });
+    std::erase_if(failedTemplates_, [&](const std::string& k) { return k.starts_with(prefix); });
+}
+
+GameObject* DataLibrary::GetTemplate(const std::string& requested, std::vector<std::string>& errors, bool forInstance) {
+    AssetPackage* package = package_;
+    std::string file = "templates/" + requested + ".json";
+    const std::string* packaged = package && IsSafeRelativePath(requested) ? package->Entry(file) : nullptr;
+    // A package's templates are kept apart from the game's under the package's key.
+    std::string name = packaged ? package->keyPrefix() + requested : requested;
+    if (packaged) file = package->label() + ": " + file;
+    PackageScope scope(*this, packaged ? package : nullptr);
     if (auto it = templates_.find(name); it != templates_.end()) {
         if (!it->second.building) {
             if (GameObject* root = it->second.root.get()) return root;
@@ -119,12 +147,14 @@ GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::s
         errors.push_back(file + ": could not be loaded (see above)");
         return nullptr;
     }
-    if (!IsSafeRelativePath(name)) {
-        errors.push_back("\"" + name + "\" is not a template name (a path under templates/)");
+    if (!IsSafeRelativePath(requested)) {
+        errors.push_back("\"" + requested + "\" is not a template name (a path under templates/)");
         return nullptr;
     }
     std::string text, error;
-    if (!Files::ReadText(Files::Join(root(), file), text, &error)) {
+    if (packaged) {
+        text = *packaged;
+    } else if (!Files::ReadText(Files::Join(root(), file), text, &error)) {
         errors.push_back(file + ": cannot be read (" + error + ")");
         if (loadDepth_ > 0) failedTemplates_.insert(name);
         return nullptr;
@@ -143,6 +173,7 @@ GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::s
     bool ok = builder.Build(doc, Engine::current().templateScene(), roots, name);
     if (ok) {
         templates_[name] = TemplateEntry{Ref<GameObject>(roots[0]), false};
+        if (packaged) package->Adopt(roots[0]);
     } else {
         for (auto& e : builder.errors()) errors.push_back(e);
         templates_.erase(name);
@@ -154,7 +185,8 @@ GameObject* DataLibrary::GetTemplate(const std::string& name, std::vector<std::s
 
 std::shared_ptr<Asset> DataLibrary::GetAsset(const std::string& assetType, const std::string& path, std::string& error,
                                              bool* repeated) {
-    std::string key = assetType + "\n" + path;
+    AssetPackage* package = package_ && IsSafeRelativePath(path) && package_->Has(path) ? package_ : nullptr;
+    std::string key = (package ? package->keyPrefix() : std::string()) + assetType + "\n" + path;
     if (repeated) *repeated = false;
     if (auto it = assets_.find(key); it != assets_.end()) return it->second;
     if (failedAssets_.count(key)) {
@@ -172,6 +204,15 @@ std::shared_ptr<Asset> DataLibrary::GetAsset(const std::string& assetType, const
         return nullptr;
     }
     AssetSource src{path, Files::Join(root(), path)};
+    if (package) {
+        std::string why;
+        src.fullPath = package->ExtractedPath(path, why);
+        if (src.fullPath.empty()) {
+            error = assetType + " \"" + path + "\" of " + package->label() + " could not be loaded: " + why;
+            if (loadDepth_ > 0) failedAssets_.insert(key);
+            return nullptr;
+        }
+    }
     std::string why;
     std::shared_ptr<Asset> asset = (*loader)(src, why);
     if (!asset) {

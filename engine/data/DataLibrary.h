@@ -12,6 +12,7 @@
 namespace engine {
 
 class Asset;
+class AssetPackage;
 
 class DataLibrary : public Module {
 public:
@@ -50,6 +51,25 @@ public:
     void BeginLoad();
     void EndLoad(bool succeeded);
 
+    // While alive, templates and assets are looked up in the package first, and the
+    // package's filter decides which component types its documents may hold. A game
+    // template built meanwhile is built outside the package, so a package cannot reach
+    // into the game's own templates.
+    class PackageScope {
+    public:
+        PackageScope(DataLibrary& lib, AssetPackage* package);
+        ~PackageScope();
+        PackageScope(const PackageScope&) = delete;
+        PackageScope& operator=(const PackageScope&) = delete;
+
+    private:
+        DataLibrary& lib_;
+        AssetPackage* previous_;
+    };
+    AssetPackage* activePackage() const { return package_; }
+    // Drops the package's templates (destroying them) and assets.
+    void ForgetPackage(const AssetPackage& package);
+
 private:
     struct TemplateEntry {
         Ref<GameObject> root;
@@ -64,6 +84,7 @@ private:
     std::set<std::string> failedTemplates_;
     std::vector<std::string> loadedInThisLoad_;
     int loadDepth_ = 0;
+    AssetPackage* package_ = nullptr;  // only while a package's document is built
 
     friend class SceneBuilder;
     void SetTemplateRoot(const std::string& name, GameObject* root);

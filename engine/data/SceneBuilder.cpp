@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
+#include "engine/data/AssetPackage.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/JsonLimits.h"
 #include "engine/scene/Engine.h"
@@ -307,6 +308,11 @@ GameObject* SceneBuilder::MakeObject(const json& o, GameObject* parent, Scene* s
                     }
                     if (!info->create) {
                         Error(where, typeName, "\"" + typeName + "\" cannot be added: it is abstract");
+                        continue;
+                    }
+                    if (AssetPackage* package = library_.activePackage();
+                        package && package->filter() && !package->filter()(typeName)) {
+                        Error(where, typeName, "\"" + typeName + "\" is not allowed in a level package");
                         continue;
                     }
                     Component* comp = info->create(*go);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include "engine/core/Log.h"
+#include "engine/data/AssetPackage.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/platform/Files.h"
@@ -36,7 +37,8 @@ bool SceneManager::Read(const std::string& name, int& buildIndex, std::string& f
     return true;
 }
 
-Scene* SceneManager::Build(const std::string& name, int buildIndex, const std::string& file, const json& doc) {
+Scene* SceneManager::Build(const std::string& name, int buildIndex, const std::string& file, const json& doc,
+                           const std::shared_ptr<AssetPackage>& package) {
     Engine& engine = Engine::current();
     DataLibrary& lib = DataLibrary::Get();
     Scene* scene = engine.CreateScene(name);
@@ -50,7 +52,11 @@ Scene* SceneManager::Build(const std::string& name, int buildIndex, const std::s
     lib.BeginLoad();
     SceneBuilder builder(lib, file.empty() ? name : file);
     std::vector<GameObject*> roots;
-    bool ok = builder.Build(doc, scene, roots);
+    bool ok;
+    {
+        DataLibrary::PackageScope scope(lib, package.get());
+        ok = builder.Build(doc, scene, roots);
+    }
     lib.EndLoad(ok);
     if (!ok) {
         for (const auto& e : builder.errors()) Log::Error(e);
@@ -59,6 +65,7 @@ Scene* SceneManager::Build(const std::string& name, int buildIndex, const std::s
         engine.UnloadScene(scene);
         return nullptr;
     }
+    if (package) package->Adopt(scene);
     return scene;
 }
 
@@ -114,6 +121,42 @@ Scene* SceneManager::LoadSceneFromText(const std::string& sceneName, const std::
     Scene* scene = Build(sceneName, -1, label, doc);
     if (scene) Activate(scene, mode);
     return scene;
+}
+
+Scene* SceneManager::LoadPackageSceneNow(const std::shared_ptr<AssetPackage>& package, const std::string& sceneName,
+                                         const std::string& text, LoadSceneMode mode, const std::string& file) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error("scene \"" + sceneName + "\" cannot be loaded: " + file + " is not valid JSON");
+        return nullptr;
+    }
+    Scene* scene = Build(sceneName, -1, file, doc, package);
+    if (scene) Activate(scene, mode);
+    return scene;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadPackageSceneAsync(const std::shared_ptr<AssetPackage>& package,
+                                                                        const std::string& sceneName,
+                                                                        const std::string& text, LoadSceneMode mode,
+                                                                        const std::string& file) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->sceneName = sceneName;
+    op->mode = mode;
+    op->file_ = file;
+    op->package_ = package;
+    auto doc = std::make_shared<json>(json::parse(text, nullptr, false));
+    if (doc->is_discarded()) {
+        Log::Error("scene \"" + sceneName + "\" cannot be loaded: " + file + " is not valid JSON");
+        op->failed = true;
+        op->progress = 1;
+        op->isDone = true;
+        return op;
+    }
+    op->doc_ = std::move(doc);
+    op->progress = kProgressRead;
+    op->stage_ = 1;
+    asyncLoads_.push_back(op);
+    return op;
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { pendingLoads_.emplace_back(name, mode); }
@@ -213,8 +256,12 @@ void SceneManager::StepAsync() {
             op->stage_ = 1;
             return;
         case 1:
-            op->scene = Build(op->sceneName, op->buildIndex_, op->file_, *op->doc_);
+            // A package unloaded while its scene waited builds nothing.
+            op->scene = op->package_ && !op->package_->loaded()
+                            ? nullptr
+                            : Build(op->sceneName, op->buildIndex_, op->file_, *op->doc_, op->package_);
             op->doc_.reset();
+            op->package_.reset();
             if (!op->scene) return finish(true);
             op->progress = kProgressBuilt;
             op->stage_ = 2;

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class AssetPackage;
+
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 // A background load. progress climbs to 0.9 while the scene is read and built, and stays
@@ -30,6 +32,7 @@ private:
     int buildIndex_ = -1;
     std::string file_;
     std::shared_ptr<nlohmann::json> doc_;
+    std::shared_ptr<AssetPackage> package_;
 };
 
 class SceneManager : public Module {
@@ -54,6 +57,15 @@ public:
     // Loads a scene document given as text; file names it in error lines.
     Scene* LoadSceneFromText(const std::string& sceneName, const std::string& text,
                              LoadSceneMode mode = LoadSceneMode::Single, const std::string& file = "");
+
+    // A scene document held by an asset package (not in the build list): built with the
+    // package's templates and assets, its objects owned by the package. text is the
+    // document; file names it in error lines.
+    Scene* LoadPackageSceneNow(const std::shared_ptr<AssetPackage>& package, const std::string& sceneName,
+                               const std::string& text, LoadSceneMode mode, const std::string& file);
+    std::shared_ptr<SceneLoadOperation> LoadPackageSceneAsync(const std::shared_ptr<AssetPackage>& package,
+                                                              const std::string& sceneName, const std::string& text,
+                                                              LoadSceneMode mode, const std::string& file);
 
     // Unloads at the end of this frame; null (with a warning) for the last loaded scene.
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
@@ -92,7 +104,8 @@ private:
     // Reads the scene's file; false after logging why.
     bool Read(const std::string& name, int& buildIndex, std::string& file, std::shared_ptr<nlohmann::json>& doc) const;
     // Builds the document into a new dormant scene; null after logging the errors.
-    Scene* Build(const std::string& name, int buildIndex, const std::string& file, const nlohmann::json& doc);
+    Scene* Build(const std::string& name, int buildIndex, const std::string& file, const nlohmann::json& doc,
+                 const std::shared_ptr<AssetPackage>& package = nullptr);
     void Activate(Scene* scene, LoadSceneMode mode);
     void StepAsync();
 

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct GameRun {
     std::string log;
 
     bool Start(const std::vector<std::string>& args) {
+        args_ = args;
+        log.clear();
         int fds[2];
         if (pipe(fds) != 0) return false;
         posix_spawn_file_actions_t fa;
@@ -41,6 +44,10 @@ struct GameRun {
         std::vector<char*> env;
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) env.push_back(*e);
+        // Fewer software-renderer threads leave the leak checker fewer to stop at exit; the
+        // picture is the same.
+        static char fewThreads[] = "LP_NUM_THREADS=4";
+        if (!std::getenv("LP_NUM_THREADS")) env.push_back(fewThreads);
         env.push_back(nullptr);
         int rc = posix_spawn(&pid, game.c_str(), &fa, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&fa);
@@ -60,12 +67,26 @@ struct GameRun {
     }
     // The exit status, or -1 when it did not exit normally.
     int Wait() {
+        int code = Reap();
+        // Under a loaded machine the leak checker itself sometimes fails to stop the GL
+        // driver's threads at exit and aborts the run without having checked anything; a
+        // leak it finds reads differently and still fails. Such a run is played again, at most twice.
+        for (int again = 0; again < 2 && code != 0 &&
+                            log.find("LeakSanitizer has encountered a fatal error") != std::string::npos && Start(args_);
+             ++again)
+            code = Reap();
+        return code;
+    }
+
+private:
+    int Reap() {
         ReadUntil("\x01never");  // drain to the end so the game never blocks on a full pipe
         close(err);
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    std::vector<std::string> args_;
 };
 
 }  // namespace testing_support
