@@ -2,9 +2,11 @@
 // done in an earlier run, and the kill-with-hitter tally.
 #include <gtest/gtest.h>
 #include <functional>
+#include "combat/ItemIdentifier.h"
 #include "engine/ui/Image.h"
 #include "enemies/EnemyIdentifier.h"
 #include "player/NewMovement.h"
+#include "progress/ChallengeCheckers.h"
 #include "progress/ChallengeManager.h"
 #include "progress/Challenges.h"
 #include "progress/KillHitterCache.h"
@@ -13,6 +15,7 @@
 #include "progress/StyleCalculator.h"
 #include "progress/hud/StyleHUD.h"
 #include "support/TestWorld.h"
+#include "world/Door.h"
 #include "world/Names.h"
 
 using namespace game;
@@ -151,4 +154,31 @@ TEST(KillHitter, MarkedEnemiesCountOnceByIdAndOnlyForAnAcceptedHitter) {
     cache->RemoveId(7);  // never counted: nothing to take back
     EXPECT_EQ(cache->currentScore, 1);
     EXPECT_EQ(cache->eids, (std::vector<int>{1}));
+}
+
+// The watchers fail the doorless challenge, hidden on its panel, the first time their door
+// opens or their item is taken, and not before.
+TEST(Challenges, AnOpenedDoorOrATakenItemFailsTheDoorlessChallenge) {
+    for (bool door : {true, false}) {
+        testing_support::TestWorld world;
+        engine::GameObject* panel = world.Make("Challenge");
+        auto* doorless = panel->AddComponent<DoorlessChallenge>();
+        panel->SetActive(false);
+        engine::GameObject* watched = world.Make(door ? "Door" : "Skull");
+        Door* dr = nullptr;
+        ItemIdentifier* item = nullptr;
+        if (door) {
+            dr = watched->AddComponent<Door>();
+            watched->AddComponent<DoorlessChecker>();
+        } else {
+            item = watched->AddComponent<ItemIdentifier>();
+            watched->AddComponent<ItemlessChecker>();
+        }
+        world.Step(3);
+        EXPECT_FALSE(doorless->failed) << (door ? "a closed door" : "an item left alone");
+        if (door) dr->open = true;
+        else item->pickedUp = true;
+        world.Step();
+        EXPECT_TRUE(doorless->failed) << (door ? "the door opened" : "the item was taken");
+    }
 }
