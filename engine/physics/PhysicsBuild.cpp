@@ -75,8 +75,7 @@ void PhysicsImpl::Detach(ColliderRt& c) {
         auto& s = h->solids;
         if (auto it = std::find(s.begin(), s.end(), &c); it != s.end()) {
             s.erase(it);
-            h->shapeDirty = true;
-            dirty = true;
+            MarkShape(*h);
         }
         std::erase(h->triggerList, &c);
     }
@@ -182,8 +181,7 @@ void PhysicsImpl::BuildCollider(ColliderRt& rt) {
         solids.insert(std::upper_bound(solids.begin(), solids.end(), &rt,
                                        [](const ColliderRt* x, const ColliderRt* y) { return x->id < y->id; }),
                       &rt);
-        host->shapeDirty = true;
-        dirty = true;
+        MarkShape(*host);
         return;
     }
     if (host) host->triggerList.push_back(&rt);
@@ -240,40 +238,55 @@ void PhysicsImpl::CreateBody(BodyRt& b) {
 // unbroken chain of kinematic bodies above it; moving in or out rebuilds its colliders into
 // the new carrier and its joints against it.
 void PhysicsImpl::AssignHosts() {
-    if (!hostsDirty) return;
+    // A body added alone changes only its own subtree; anything else looks at every body.
+    const bool all = hostsDirty;
+    if (!all && parentsToFind.empty()) return;
     hostsDirty = false;
     SortBodies();
-    if (parentsDirty) {
-        parentsDirty = false;
-        for (auto& b : bodies) {
-            b->parentBody = nullptr;
-            for (Transform* t = b->owner->transform()->parent(); t && !b->parentBody; t = t->parent())
-                b->parentBody = BodyOn(*t->gameObject());
-        }
+    auto findParent = [](BodyRt& b) {
+        b.parentBody = nullptr;
+        for (Transform* t = b.owner->transform()->parent(); t && !b.parentBody; t = t->parent())
+            b.parentBody = BodyOn(*t->gameObject());
+    };
+    std::vector<BodyRt*> look;
+    if (all) {
+        if (parentsDirty)
+            for (auto& bp : bodies) findParent(*bp);
+        else
+            for (BodyRt* bp : parentsToFind) findParent(*bp);
+        look.reserve(bodies.size());
+        for (auto& bp : bodies) look.push_back(bp.get());
+    } else {
+        look = parentsToFind;
+        // Parents first, as in the world's list, so a carrier is settled before its riders.
+        std::sort(look.begin(), look.end(), [](const BodyRt* x, const BodyRt* y) { return x->slot < y->slot; });
+        for (BodyRt* bp : look) findParent(*bp);
     }
-    bool anyChanged = false;
-    for (auto& bp : bodies) {
+    parentsDirty = false;
+    parentsToFind.clear();
+    std::vector<BodyRt*> changed;
+    for (BodyRt* bp : look) {
         BodyRt& b = *bp;
         b.kinematicSeen = b.owner->isKinematic();
-        b.hostChanged = false;
         BodyRt* parent = b.parentBody;
         BodyRt* host = nullptr;
         if (b.kinematicSeen && parent && parent->owner->isKinematic()) host = parent->host ? parent->host : parent;
         if (host == b.host) continue;
-        b.hostChanged = anyChanged = true;
+        b.hostChanged = true;
+        changed.push_back(&b);
         std::vector<ColliderRt*> members = b.members;
         for (ColliderRt* c : members) {
             Detach(*c);
-            c->dirty = true;
+            MarkCollider(*c);
         }
         if (host) RemoveBodyFromWorld(b);
         b.host = host;
-        b.propsDirty = true;
-        dirty = true;
+        MarkProps(b);
     }
-    if (!anyChanged) return;
+    if (changed.empty()) return;
     for (auto& j : joints)
-        if ((j->a && j->a->hostChanged) || (j->b && j->b->hostChanged)) j->dirty = true;
+        if ((j->a && j->a->hostChanged) || (j->b && j->b->hostChanged)) MarkJoint(*j);
+    for (BodyRt* bp : changed) bp->hostChanged = false;
 }
 
 const Pose& PhysicsImpl::PoseOf(BodyRt& b) {
@@ -295,6 +308,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRt& b) {
         WakeAround(*b.body);
         world.removeRigidBody(b.body.get());
         b.inWorld = false;
+        MarkBody(b);  // out of the world and riding in nothing, the next flush puts it back
     }
 }
 
@@ -347,8 +361,7 @@ void PhysicsImpl::ApplyProps(BodyRt& b) {
         // The carrier's broadphase entry is made again, so pairs the old group refused are found.
         b.builtGroup = group;
         BodyRt& carrier = b.host ? *b.host : b;
-        carrier.shapeDirty = true;
-        dirty = true;
+        MarkShape(carrier);
     }
     if (b.host) {
         // Riding in another body's compound: no Bullet body of its own in the world.
@@ -364,10 +377,7 @@ void PhysicsImpl::ApplyProps(BodyRt& b) {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
         }
-        for (ColliderRt* c : b.triggerList) {
-            c->dirty = true;
-            dirty = true;
-        }
+        for (ColliderRt* c : b.triggerList) MarkCollider(*c);
         b.builtKinematic = kin;
     }
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -504,22 +514,38 @@ void PhysicsImpl::SortBodies() {
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = static_cast<int>(i);
 }
 
+// Builds what changed since the last flush, in the order the parts depend on each other:
+// bodies exist and know their carriers before colliders join them, colliders before the
+// bodies' shapes and properties, those before the joints between them. What one step marks
+// again is taken up by the next round.
 void PhysicsImpl::Flush() {
+    // Taken out of the queue before building, so what the build marks queues again.
+    auto take = [](auto& queue) {
+        auto taken = std::move(queue);
+        queue.clear();
+        for (auto* r : taken) r->queued = false;
+        return taken;
+    };
+    auto buildColliders = [&] {
+        for (ColliderRt* c : take(colliderQueue))
+            if (c->dirty) BuildCollider(*c);
+    };
     for (int guard = 0; dirty && guard < 4; ++guard) {
         dirty = false;
-        for (auto& b : bodies)
-            if (!b->body) CreateBody(*b);
+        for (size_t i = 0; i < bodyQueue.size(); ++i)
+            if (!bodyQueue[i]->body) CreateBody(*bodyQueue[i]);
         SortBodies();
         AssignHosts();
-        for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i]->dirty) BuildCollider(*colliders[i]);
-        for (auto& b : bodies)
+        buildColliders();
+        // In the order of the world's list: parents before the bodies riding in them.
+        std::vector<BodyRt*> changed = take(bodyQueue);
+        std::sort(changed.begin(), changed.end(), [](const BodyRt* x, const BodyRt* y) { return x->slot < y->slot; });
+        for (BodyRt* b : changed)
             if (b->shapeDirty) RebuildBodyShape(*b);
-        for (auto& b : bodies)
+        for (BodyRt* b : changed)
             if (b->propsDirty || (!b->inWorld && !b->host)) ApplyProps(*b);
-        for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i]->dirty) BuildCollider(*colliders[i]);
-        for (auto& j : joints)
+        buildColliders();
+        for (JointRt* j : take(jointQueue))
             if (j->dirty) BuildJoint(*j);
     }
     retiredShapes.clear();

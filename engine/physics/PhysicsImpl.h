@@ -50,6 +50,33 @@ struct PhysicsImpl {
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
     bool dirty = false;
+    // What the next flush must build: only records changed since the last one, so a shot
+    // spawned in a crowded room does not make the flush walk every body and collider.
+    std::vector<ColliderRt*> colliderQueue;
+    std::vector<BodyRt*> bodyQueue;
+    std::vector<JointRt*> jointQueue;
+    // Bodies added with nothing below them: their parent chains are found at the next host
+    // assignment, once the bodies above have been built.
+    std::vector<BodyRt*> parentsToFind;
+    void MarkCollider(ColliderRt& c) {
+        c.dirty = dirty = true;
+        if (!c.queued) c.queued = true, colliderQueue.push_back(&c);
+    }
+    // A body to look at again: to create, to put back in the world, or with what it marks.
+    void MarkBody(BodyRt& b) {
+        dirty = true;
+        if (!b.queued) b.queued = true, bodyQueue.push_back(&b);
+    }
+    void MarkShape(BodyRt& b) { b.shapeDirty = true, MarkBody(b); }
+    void MarkProps(BodyRt& b) { b.propsDirty = true, MarkBody(b); }
+    void MarkJoint(JointRt& j) {
+        j.dirty = dirty = true;
+        if (!j.queued) j.queued = true, jointQueue.push_back(&j);
+    }
+    // A record going away leaves the queues.
+    void Unqueue(ColliderRt& c) { if (c.queued) std::erase(colliderQueue, &c), c.queued = false; }
+    void Unqueue(BodyRt& b) { if (b.queued) std::erase(bodyQueue, &b), b.queued = false; }
+    void Unqueue(JointRt& j) { if (j.queued) std::erase(jointQueue, &j), j.queued = false; }
     bool bodiesUnsorted = false;
     bool hostsDirty = false;    // which bodies ride in which must be worked out again
     bool parentsDirty = false;  // and which body lies above which

@@ -109,6 +109,7 @@ struct ColliderRt {
     btTransform inBody = btTransform::getIdentity();  // shape pose in the body's frame
     std::vector<int> triangleMap;  // Bullet's triangle order to the mesh's own
     bool dirty = true;
+    bool queued = false;  // in the world's flush queue
     bool warnedEmpty = false;
     bool warnedHull = false;
 };
@@ -147,6 +148,7 @@ struct BodyRt {
     Transform* parent = nullptr;
     bool shapeDirty = true;
     bool propsDirty = true;
+    bool queued = false;  // in the world's flush queue
     bool inWorld = false;
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition;
@@ -164,6 +166,7 @@ struct JointRt {
     BodyRt* b = nullptr;      // the connected body, or null for the world
     BodyRt* hostB = nullptr;  // the Bullet body the constraint holds for b: b, or what b rides in
     bool dirty = true;
+    bool queued = false;  // in the world's flush queue
     bool warned = false;
     bool everBuilt = false;
 };

@@ -69,12 +69,12 @@ void PhysicsImpl::SyncTransforms() {
         c.syncedStamp = stamp;
         if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
             // Moved, or an object above it was moved out from under its body.
-            c.dirty = dirty = true;
+            MarkCollider(c);
             continue;
         }
         if (c.host && c.host != c.body && !IsWithin(*c.body->owner->transform(), *c.host->owner->transform())) {
             // Its body was carried out from under the body it rode in.
-            c.dirty = dirty = true;
+            MarkCollider(c);
             hostsDirty = parentsDirty = true;
             continue;
         }
@@ -91,12 +91,12 @@ void PhysicsImpl::SyncTransforms() {
         if (!ownPose) {
             // The body's single shape: only its scale can change it.
             Vector3 s = t->lossyScale();
-            if ((s - c.builtScale).sqrMagnitude() > 1e-12f) c.dirty = dirty = true;
+            if ((s - c.builtScale).sqrMagnitude() > 1e-12f) MarkCollider(c);
             continue;
         }
         Pose p = WorldPose(*t);
         if ((p.scale - c.builtScale).sqrMagnitude() > 1e-12f) {
-            c.dirty = dirty = true;
+            MarkCollider(c);
             continue;
         }
         if (c.object) {

@@ -293,7 +293,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     ColliderRt& rt = Track(c, impl_->colliders);
     rt.impl = impl_.get();
     c.rt_ = &rt;
-    impl_->dirty = true;
+    impl_->MarkCollider(rt);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
@@ -302,6 +302,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     PhysicsImpl& im = *impl_;
     im.Detach(*rt);
     im.Retire(*rt);
+    im.Unqueue(*rt);
     c.rt_ = nullptr;
     // Kept to the end of the call: ending its pairs still reads the record.
     std::unique_ptr<ColliderRt> owned = Untrack(im.colliders, rt);
@@ -310,21 +311,23 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
     if (!c.rt_) return;
-    c.rt_->dirty = true;
-    impl_->dirty = true;
+    impl_->MarkCollider(*c.rt_);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.rt_) return;
-    b.rt_ = &Track(b, impl_->bodies);
+    BodyRt& rt = Track(b, impl_->bodies);
+    b.rt_ = &rt;
     impl_->bodiesUnsorted = true;
-    impl_->hostsDirty = impl_->parentsDirty = true;
-    impl_->dirty = true;
+    impl_->MarkBody(rt);
+    // Only the chains of the bodies at and below it can change: a shot or a gib is alone.
+    for (Rigidbody* r : b.gameObject()->GetComponentsInChildren<Rigidbody>(true))
+        if (r->rt_) impl_->parentsToFind.push_back(r->rt_);
     // Colliders at and below it may belong to it now.
     for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>(true))
-        if (c->rt_) c->rt_->dirty = true;
+        if (c->rt_) impl_->MarkCollider(*c->rt_);
     for (auto& j : impl_->joints)
-        if (j->owner->gameObject() == b.gameObject() || j->owner->connectedBody_.raw() == &b) j->dirty = true;
+        if (j->owner->gameObject() == b.gameObject() || j->owner->connectedBody_.raw() == &b) impl_->MarkJoint(*j);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -339,8 +342,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
         if (j->a == rt || j->b == rt || j->hostB == rt) {
             im.RemoveConstraint(*j);
             j->a = j->b = j->hostB = nullptr;
-            j->dirty = true;
-            im.dirty = true;
+            im.MarkJoint(*j);
         }
     // Its own colliders look for another body; those riding in it (belonging to bodies
     // merged into it) go back to their own bodies.
@@ -349,26 +351,30 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     affected.insert(affected.end(), rt->triggerList.begin(), rt->triggerList.end());
     for (ColliderRt* c : affected) {
         im.Detach(*c);
-        c->dirty = true;
-        im.dirty = true;
+        im.MarkCollider(*c);
     }
     for (auto& j : im.joints)
-        if ((j->a && j->a->host == rt) || (j->b && j->b->host == rt)) j->dirty = true;
+        if ((j->a && j->a->host == rt) || (j->b && j->b->host == rt)) im.MarkJoint(*j);
+    // Only bodies below it change their parent or carrier; a shot or a gib has none.
+    bool carried = false;
     for (auto& other : im.bodies)
         if (other->host == rt || other->parentBody == rt) {
             other->host = other->parentBody = nullptr;
-            other->propsDirty = true;
+            im.MarkProps(*other);
+            carried = true;
         }
     if (rt->body) im.RemoveBodyFromWorld(*rt);
     if (rt->compound) im.retiredCompounds.push_back(std::move(rt->compound));
-    im.hostsDirty = im.parentsDirty = true;
+    if (carried) im.hostsDirty = im.parentsDirty = true;
+    im.Unqueue(*rt);
+    std::erase(im.parentsToFind, rt);
     b.rt_ = nullptr;
     Untrack(im.bodies, rt);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& b) {
     if (!b.rt_) return;
-    b.rt_->propsDirty = true;
+    impl_->MarkProps(*b.rt_);
     // Only a change of kinematic state moves bodies in or out of the compound they ride in.
     if (b.isKinematic() != b.rt_->kinematicSeen) impl_->hostsDirty = true;
     impl_->dirty = true;
@@ -377,21 +383,21 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) {
 void PhysicsWorld::AddJoint(Joint& j) {
     if (j.rt_) return;
     j.rt_ = &Track(j, impl_->joints);
-    impl_->dirty = true;
+    impl_->MarkJoint(*j.rt_);
 }
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
     JointRt* rt = j.rt_;
     if (!rt) return;
     impl_->RemoveConstraint(*rt);
+    impl_->Unqueue(*rt);
     j.rt_ = nullptr;
     Untrack(impl_->joints, rt);
 }
 
 void PhysicsWorld::JointChanged(Joint& j) {
     if (!j.rt_) return;
-    j.rt_->dirty = true;
-    impl_->dirty = true;
+    impl_->MarkJoint(*j.rt_);
 }
 
 void PhysicsWorld::FixedStep(float dt) {
