@@ -203,11 +203,21 @@ TEST_F(InputManagerTest, TheActionTableHoldsTheThirteenActionsWithStoredBindings
     EXPECT_TRUE(im->ScrVar);
     EXPECT_FALSE(im->ScrRev);
 
-    // Jump bound to a key without a gamepad control can never fire.
+    // Jump bound to a key without a gamepad control: the pad's jump button does not fire
+    // it, the bound key on the keyboard does.
     engine::Gamepad& pad = Pad();
     pad.SetButton(GamepadButton::South, true);
     world.Step();
     EXPECT_FALSE(NewInput::GetKeyDown(im->Key("Jump")));
+    engine::Keyboard& kb = engine::InputSystem::Get().ConnectKeyboard();
+    kb.SetKey(engine::KeyCode::Q, true);
+    world.Step();
+    EXPECT_TRUE(NewInput::GetKeyDown(im->Key("Jump")));
+    world.Step();
+    EXPECT_EQ(NewInput::GetKeyState(im->Key("Jump")), 2) << "held";
+    kb.SetKey(engine::KeyCode::Q, false);
+    world.Step();
+    EXPECT_FALSE(NewInput::GetKey(im->Key("Jump")));
 }
 
 TEST_F(InputManagerTest, ATableThatHoldsAnythingIsLeftAlone) {

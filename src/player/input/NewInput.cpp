@@ -43,8 +43,16 @@ int NewInput::GetKeyState(int key) {
         case key::S: return stick.y < -kStickForward ? 2 : 0;
         case key::A: return stick.x < -kStickSide ? 2 : 0;
         case key::D: return stick.x > kStickSide ? 2 : 0;
-        default: return 0;
+        default: break;
     }
+    // A key with no gamepad control (Q, E, G, or any key the player binds an action to) is
+    // read from the keyboard itself: through the pad alone such a binding could never fire.
+    if (const engine::Keyboard* kb = engine::Keyboard::current()) {
+        const auto k = static_cast<engine::KeyCode>(key);
+        if (kb->WasPressedThisFrame(k)) return 1;
+        return kb->IsPressed(k) ? 2 : 0;
+    }
+    return 0;
 }
 
 bool NewInput::GetButtonDown(std::string_view button) {
