@@ -42,7 +42,7 @@ TEST(WaterPicture, InsideTheWaterEverythingTurnsBlue) {
     if (!std::filesystem::exists(testing_support::GamePath())) GTEST_SKIP() << "the game is not built beside the tests";
     testing_support::TempDir scratch;
     const Average dry = LowerHalf("Random Hallway", scratch);
-    const Average wet = LowerHalf("Random Hallway Special", scratch);
+    const Average wet = LowerHalf("Random Hallway Rare", scratch);
     EXPECT_LT(dry.b, dry.r * 1.3f) << "the dry hallway is grey";
     EXPECT_GT(wet.b, wet.r * 2) << "under water the picture is blue";
 }
