@@ -11,6 +11,8 @@ inline constexpr std::array<std::string_view, 5> kLetters = {
     "<color=#0094FF>D</color>", "<color=#4CFF00>C</color>", "<color=#FFD800>B</color>",
     "<color=#FF6A00>A</color>", "<color=#FF0000>S</color>"};
 inline constexpr std::string_view kPerfect = "<color=#FFFFFF>P</color>";
+// The same letters without colour, as the final rank shows them when major assists helped.
+inline constexpr std::array<std::string_view, 5> kPlainLetters = {"D", "C", "B", "A", "S"};
 inline constexpr int kPointsPerStep = 500;  // D 500, C 1000 ... S 2500
 
 // What a category letter earns: only the exact coloured texts count, anything else 0.

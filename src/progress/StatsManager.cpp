@@ -20,6 +20,7 @@
 #include "player/input/KeyCode.h"
 #include "player/input/NewInput.h"
 #include "progress/FinalRank.h"
+#include "progress/RankLetters.h"
 #include "progress/RankSaveSystem.h"
 #include "progress/SaveRecords.h"
 #include "progress/hud/StyleHUD.h"
@@ -41,8 +42,6 @@ constexpr size_t kRankLimits = 4;
 constexpr Color kPerfectTint{1, 0.686f, 0, 1};
 constexpr Color kAssistedTint{0.3f, 0.6f, 0.9f, 1};
 
-const char* const kLetters[] = {"D", "C", "B", "A", "S"};
-const char* const kLetterColours[] = {"#0094FF", "#4CFF00", "#FFD800", "#FF6A00", "#FF0000"};
 
 void TintParentImage(GameObject* text, Color tint) {
     if (!text || !text->transform()->parent()) return;
@@ -54,8 +53,7 @@ GameObject* ObjectOf(const Ref<Text>& text) { return text ? text->gameObject() :
 }  // namespace
 
 std::string StatsManager::RankLetter(int rank) {
-    rank = std::clamp(rank, 0, 4);
-    return std::string("<color=") + kLetterColours[rank] + ">" + kLetters[rank] + "</color>";
+    return std::string(rank::kLetters[static_cast<size_t>(std::clamp(rank, 0, 4))]);
 }
 
 void StatsManager::Start() {
@@ -219,7 +217,7 @@ void StatsManager::GetFinalRank() {
     }
     std::string letter;
     if (rankScore == kPerfectRank) {
-        letter = "<color=#FFFFFF>P</color>";
+        letter = std::string(rank::kPerfect);
         TintParentImage(total, kPerfectTint);
     } else {
         Log::Info("Float: " + Format::Number(rankScore / 3.0));
@@ -227,7 +225,7 @@ void StatsManager::GetFinalRank() {
         rankScore = static_cast<int>(std::nearbyint(rankScore / 3.0));  // halves to even
         Log::Info("PostInt: " + std::to_string(rankScore));
         const int rank = rankScore >= 4 && rankScore <= 6 ? 4 : (rankScore >= 1 && rankScore <= 3 ? rankScore : 0);
-        letter = majorUsed ? kLetters[rank] : RankLetter(rank);
+        letter = majorUsed ? std::string(rank::kPlainLetters[static_cast<size_t>(rank)]) : RankLetter(rank);
     }
     if (fr) fr->SetRank(letter);
 }

@@ -21,9 +21,15 @@ constexpr float kDefaultMusicVolume = 0.6f;  // "MuVo" before the options ever w
 }  // namespace
 
 MusicManager* MusicManager::Find() {
-    if (GameObject* rm = GameObject::FindWithTag(tag::RoomManager))
-        if (auto* music = rm->GetComponentInChildren<MusicManager>(true)) return music;
-    return FindObjectOfType<MusicManager>(true);
+    // Every husk that starts or stops fighting asks; the scene is searched again only once
+    // the one found has gone (a new level).
+    static Ref<MusicManager> found;
+    if (MusicManager* music = found.get()) return music;
+    MusicManager* music = nullptr;
+    if (GameObject* rm = GameObject::FindWithTag(tag::RoomManager)) music = rm->GetComponentInChildren<MusicManager>(true);
+    if (!music) music = FindObjectOfType<MusicManager>(true);
+    found = music;
+    return music;
 }
 
 void MusicManager::Start() {

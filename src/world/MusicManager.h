@@ -39,7 +39,8 @@ public:
     void StartMusic();
     void StopMusic();
 
-    // The music below the "RoomManager" object, else the first in the scene.
+    // The music below the "RoomManager" object, else the first in the scene; remembered
+    // until it is destroyed.
     static MusicManager* Find();
 
     static void Describe(engine::Schema<MusicManager>& s);
