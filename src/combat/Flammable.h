@@ -1,19 +1,48 @@
-// What can burn on an enemy or in the level; killing a burning husk scores a finish.
-// Explosions that ignite and a swung skull set it burning with a heat; the fire's spread and
-// damage come with the fire's own part of the game.
+// The burn state of an enemy body part or a prop. Burn lights it with a fire fitted to its
+// collider; an enemy part takes small "fire" hits on each pulse while its heat lasts, then
+// the fire shrinks away; the fire passes to every Flammable below it. Callers: explosions,
+// hurt zones, nails and the thrown skull; enemy bodies read `burning` for a finishing bonus.
 #pragma once
+#include <vector>
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+class AudioSource;
+class Light;
+}  // namespace engine
 
 namespace game {
 
+class EnemyIdentifierIdentifier;
+
 class Flammable : public engine::Behaviour {
 public:
+    // Level data.
+    engine::Ref<engine::GameObject> fire, simpleFire;  // the fire, and the lighter one of secondary parts
+
+    // Running state.
+    float heat = 0;  // fuel left; a pulse burns 0.25
+    engine::Ref<engine::GameObject> currentFire;
+    engine::Ref<engine::AudioSource> currentFireAud;
+    engine::Ref<engine::Light> currentFireLight;
     bool burning = false;
-    float heat = 0;  // the hottest fire it was set with
+    bool fading = false;
+    bool secondary = false;  // lit by a parent Flammable; deals no damage
+    bool enemy = false;      // its object is a hit collider of an enemy
+    engine::Ref<EnemyIdentifierIdentifier> eidid;
+    std::vector<engine::Ref<Flammable>> flammables;  // those below it at the last burn
+
+    void Start() override;
+    void OnDestroy() override;
 
     void Burn(float newHeat);
+    void Pulse();
 
     static void Describe(engine::Schema<Flammable>& s);
+
+private:
+    void Light();
 };
 
 }  // namespace game

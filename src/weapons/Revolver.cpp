@@ -1,6 +1,10 @@
 // The revolver: charges, the charged shot's wind-up, firing beams and the on-gun displays.
 #include "weapons/Revolver.h"
 #include "player/WeaponPos.h"
+#include "combat/Punch.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
@@ -42,6 +46,11 @@ constexpr float kChargedSoundVolume = 0.35f;
 constexpr float kShotVolume = 0.55f, kChargedShotVolume = 0.5f;
 constexpr float kFovKickNormal = 40, kFovKickCharged = 20;  // the kick is defaultFov over these
 constexpr const char* kPickUpState = "PickUp";
+constexpr float kCoinCost = 100;        // hundredths of a coin: one coin
+constexpr float kCoinDrop = 0.5f;       // units below the camera a coin leaves from
+constexpr float kCoinThrowForward = 20; // units per second along the view
+constexpr float kCoinThrowUp = 15;      // units per second upward, so the coin arcs into view
+constexpr float kPanelPitchStep = 0.5f; // each refilled panel rings a little higher
 
 float Fill(float value, float rate) { return engine::Mathf::MoveTowards(value, kFull, rate * engine::Time::deltaTime); }
 
@@ -65,6 +74,7 @@ void Revolver::OnEnable() {
         if (gunVariation == kCoins) coinCharge = wc->rev1charge;
         else if (gunVariation == kPiercer) pierceCharge = wc->rev0charge;
     }
+    if (gunVariation == kCoins) RefreshPanels();
     gunReady = false;
 }
 
@@ -84,6 +94,11 @@ void Revolver::Start() {
     pierceShotCharge = 0;
     pierceCharge = kFull;  // a fresh gun starts with a full battery whatever the charges said
     if (gunVariation == kPiercer) PlayClip(ScreenAudio(), chargingSound, kScreenHumVolume, 1, true);
+    if (gunVariation == kCoins) {
+        if (auto* canvas = GetComponentInChildren<engine::Canvas>(true))
+            panelAudio_ = canvas->gameObject()->GetComponent<engine::AudioSource>();
+        if (!coinPanels.empty() && coinPanels[0]) panelColor = coinPanels[0]->color;
+    }
     if (gunVariation == kTwin) {
         if (!secRev) secRev = GetComponentInChildren<SecondaryRevolver>(true);
         if (secRev) {
@@ -136,8 +151,10 @@ void Revolver::Update() {
 
     ShowCharging();
 
-    if (gunVariation == kCoins && coinCharge != kCoinStock)
+    if (gunVariation == kCoins && coinCharge != kCoinStock) {
         coinCharge = engine::Mathf::MoveTowards(coinCharge, kCoinStock, kCoinRefill * dt);
+        RefreshPanels();
+    }
 }
 
 // Fire1 shoots; on the piercer, holding Fire2 winds up the charged shot, which goes off when
@@ -149,8 +166,9 @@ void Revolver::ReadInput() {
         return;
     }
     if (gunVariation == kCoins) {
-        // The coin toss arrives with the coins themselves.
-        if (gunReady && ActionHeld("Fire1") && shootReady) {
+        if (ActionPressed("Fire2") && pierceReady && coinCharge >= kCoinCost) {
+            ThrowCoin();
+        } else if (gunReady && ActionHeld("Fire1") && shootReady) {
             Shoot(kNormalShot);
             if (engine::Transform* effect = ChargeEffect())
                 if (auto* hum = effect->gameObject()->GetComponent<engine::AudioSource>()) hum->volume = 0;
@@ -170,6 +188,48 @@ void Revolver::ReadInput() {
     } else {
         chargingPierce = false;
         pierceShotCharge = engine::Mathf::MoveTowards(pierceShotCharge, 0, kWindUp * dt);
+    }
+}
+
+// One coin from the stock, flipped by the arm, up and ahead along the view and carried by
+// the player's own speed; the short cooldown gates the next toss.
+void Revolver::ThrowCoin() {
+    coinCharge -= kCoinCost;
+    RefreshPanels();
+    if (!punch || !punch->gameObject()->activeInHierarchy())
+        if (camObj) punch = camObj->GetComponentInChildren<game::Punch>();
+    if (punch) punch->CoinFlip();
+    engine::Transform* view = camObj ? camObj->transform() : nullptr;
+    if (coin && view) {
+        engine::GameObject* thrown =
+            engine::Instantiate(coin.get(), view->position() - view->up() * kCoinDrop, view->rotation());
+        if (auto* body = thrown ? thrown->GetComponent<engine::Rigidbody>() : nullptr) {
+            engine::Vector3 carry = nmov && nmov->rb ? nmov->rb->velocity() : engine::Vector3::zero();
+            body->AddForce(view->forward() * kCoinThrowForward + engine::Vector3::up() * kCoinThrowUp + carry,
+                           engine::ForceMode::VelocityChange);
+        }
+    }
+    pierceCharge = 0;
+    pierceReady = false;
+}
+
+// Panel i shows how much of coin i+1 is in stock; a panel filling up again rings.
+void Revolver::RefreshPanels() {
+    for (size_t i = 0; i < coinPanels.size(); ++i) {
+        engine::Image* panel = coinPanels[i].get();
+        if (!panel) continue;
+        const float fill = coinCharge / kCoinCost - static_cast<float>(i);
+        panel->fillAmount = engine::Mathf::Clamp01(fill);
+        const bool red = panel->color == engine::Color::red();
+        if (fill < 1) {
+            panel->color = engine::Color::red();
+        } else if (red) {
+            panel->color = panelColor;
+            if (panelAudio_) {
+                panelAudio_->pitch = 1 + kPanelPitchStep * static_cast<float>(i);
+                panelAudio_->Play();
+            }
+        }
     }
 }
 
@@ -253,8 +313,12 @@ void Revolver::Fire(int shotType) {
 }
 
 void Revolver::MaxCharge() {
-    if (gunVariation == kCoins) coinCharge = kCoinStock;
-    else if (gunVariation == kPiercer) pierceCharge = kFull;
+    if (gunVariation == kCoins) {
+        coinCharge = kCoinStock;
+        RefreshPanels();
+    } else if (gunVariation == kPiercer) {
+        pierceCharge = kFull;
+    }
 }
 
 void Revolver::Punch() {
@@ -316,6 +380,7 @@ void Revolver::Describe(engine::Schema<Revolver>& s) {
         .field("chargedSound", &Revolver::chargedSound)
         .field("chargingSound", &Revolver::chargingSound)
         .field("coin", &Revolver::coin)
+        .field("coinPanels", &Revolver::coinPanels)
         .field("recoilFOV", &Revolver::recoilFOV)
         .field("ignoreEnemyTrigger", &Revolver::ignoreEnemyTrigger)
         .field("shootCharge", &Revolver::shootCharge)

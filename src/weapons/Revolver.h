@@ -28,6 +28,7 @@ class CameraController;
 class GunControl;
 class InputManager;
 class NewMovement;
+class Punch;
 class SecondaryRevolver;
 class Turn;
 class WeaponCharges;
@@ -71,6 +72,7 @@ public:
     engine::Ref<engine::Animator> anim;
     engine::Ref<WeaponCharges> wc;
     engine::Ref<InputManager> inman;
+    engine::Ref<game::Punch> punch;  // the arm that flips the coins; found on the first toss
 
     void OnEnable() override;
     void Start() override;
@@ -92,6 +94,8 @@ private:
     void FindCharges();
     void FindCamera();
     void ReadInput();
+    void ThrowCoin();
+    void RefreshPanels();
     void Fire(int shotType);
     void ShowCharging();
     void ShowScreen(const std::shared_ptr<engine::Material>& m);
@@ -102,6 +106,7 @@ private:
     bool ActionHeld(const char* action);
     bool ActionPressed(const char* action);
     bool started_ = false;
+    engine::Ref<engine::AudioSource> panelAudio_;  // the coin panels' canvas
     engine::Vector3 restPosition_;
 };
 

@@ -332,7 +332,7 @@ void RevolverBeam::ExecuteHits(const engine::RaycastHit& target) {
     if (beamType == BeamType::Revolver)
         if (Coin* coin = struck->GetComponent<Coin>()) {
             coin->quickDraw = quickDraw;
-            HandToCoin(nullptr, target.point);
+            coin->DelayedReflectRevolver(target.point, nullptr);
         }
 }
 
@@ -362,11 +362,16 @@ engine::GameObject* RevolverBeam::Reflect(engine::Vector3 point, engine::Vector3
     return clone;
 }
 
-// Coins take over a beam that reaches them; until the coin exists there is no one to
-// hand the clone to, and an inactive clone simply waits, as it would for a coin that
-// never fires it on.
+// A rail shot or a piercing walk that reaches a coin hands the coin an inactive copy of
+// itself to send on; a coin that cannot take it (not armed yet, or already shot) leaves the
+// shot ended there, and the copy goes.
 void RevolverBeam::HandToCoin(engine::GameObject* coinObject, engine::Vector3 point) {
-    if (coinObject) Reflect(point, engine::Vector3::zero(), false);
+    Coin* coin = coinObject ? coinObject->GetComponent<Coin>() : nullptr;
+    if (!coin) return;
+    engine::GameObject* clone = Reflect(point, engine::Vector3::zero(), false);
+    if (!clone) return;
+    coin->DelayedReflectRevolver(point, clone);
+    if (coin->altBeam.get() != clone) engine::Destroy(clone);
 }
 
 void RevolverBeam::SpawnAt(engine::GameObject* effect, engine::Vector3 point) {

@@ -139,11 +139,11 @@ TEST_F(BeamFixture, ARailBreaksEveryBreakableInItsWalkAndARevolverOnlyWeakOnes) 
         BeamFixture range;
         range.SetUp();
         engine::GameObject* crate = range.Box("Crate", {0, 0, 4}, {1, 1, 1}, kLimb, game::tag::Breakable)->gameObject();
-        auto* breakable = crate->AddComponent<game::Breakable>();
+        engine::Ref<game::Breakable> breakable(crate->AddComponent<game::Breakable>());
         breakable->weak = r.weak;
         range.Beam({0, 0, 0}, 3, 1, r.type);
         range.world.Step();
-        EXPECT_EQ(breakable->broken, r.broken)
+        EXPECT_EQ(!breakable || breakable->broken, r.broken)
             << static_cast<int>(r.type) << " weak " << r.weak;
     }
 }
