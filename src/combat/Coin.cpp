@@ -5,8 +5,8 @@
 #include "combat/Breakable.h"
 #include "combat/Glass.h"
 #include "combat/GoreZone.h"
-#include "combat/Punch.h"
 #include "combat/RemoveOnImpact.h"
+#include "combat/ShotRewards.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "engine/audio/AudioSource.h"
@@ -21,7 +21,6 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "progress/hud/StyleHUD.h"
 #include "weapons/RevolverBeam.h"
 #include "world/Names.h"
 
@@ -43,24 +42,6 @@ constexpr float kPowerPitchStep = 5;
 constexpr float kAltBeamDamagePerPower = 0.5f;
 constexpr int kRicoshotPoints = 50;
 constexpr int kQuickDrawPoints = 50;
-constexpr int kInterruptionPoints = 100;
-
-engine::GameObject* MainCamera() { return engine::GameObject::FindWithTag(tag::MainCamera); }
-
-StyleHUD* Style() {
-    engine::GameObject* cam = MainCamera();
-    return cam ? cam->GetComponentInChildren<StyleHUD>() : nullptr;
-}
-
-void AddStyle(int points, const char* name) {
-    if (StyleHUD* style = Style()) style->AddPoints(points, name);
-}
-
-void AddWeapon(EnemyIdentifier* eid, const std::string& weapon) {
-    for (const auto& w : eid->hitterWeapons)
-        if (w == weapon) return;
-    eid->hitterWeapons.push_back(weapon);
-}
 
 void PitchByPower(engine::GameObject* go, float power) {
     if (!go || power <= kPowerPitchStart) return;
@@ -253,20 +234,16 @@ void Coin::HitEnemyItself(engine::GameObject* aim) {
     EnemyIdentifier* enemy = eid.get();
     if (!enemy) return;
     const engine::Vector3 here = transform()->position();
-    AddStyle(kRicoshotPoints, "<color=cyan>RICOSHOT</color>");
+    AddCameraStyle(kRicoshotPoints, "<color=cyan>RICOSHOT</color>");
     if (engine::GameObject* weak = enemy->weakPoint.get()) {
         if (weak->GetComponent<EnemyIdentifierIdentifier>()) {
-            if (quickDraw) AddStyle(kQuickDrawPoints, "<color=cyan>QUICKDRAW</color>");
+            if (quickDraw) AddCameraStyle(kQuickDrawPoints, "<color=cyan>QUICKDRAW</color>");
             enemy->hitter = "revolver";
-            AddWeapon(enemy, "revolver1");
+            AddHitterWeapon(*enemy, "revolver1");
             const engine::Vector3 at = weak->transform()->position();
             enemy->DeliverDamage(weak, (here - at).normalized() * kEnemyPush, at, power, false, 1);
         } else if (Breakable* breakable = weak->GetComponentInChildren<Breakable>()) {
-            if (breakable->precisionOnly) {
-                AddStyle(kInterruptionPoints, "<color=lime>INTERRUPTION</color>");
-                if (engine::GameObject* cam = MainCamera())
-                    if (Punch* arm = cam->GetComponentInChildren<Punch>(true)) arm->ParryFlash();
-            }
+            if (breakable->precisionOnly) Interruption();
             breakable->Break();
         }
         return;
@@ -287,14 +264,14 @@ void Coin::HandBeamOn(engine::GameObject* target, engine::GameObject* aim, bool 
     EnemyIdentifier* enemy = target && !toCoin ? target->GetComponent<EnemyIdentifier>() : nullptr;
     if (enemy && aim) {
         beamObj->transform()->LookAt(aim->transform()->position());
-        AddStyle(kRicoshotPoints, "<color=cyan>RICOSHOT</color>");
-        if (quickDraw) AddStyle(kQuickDrawPoints, "<color=cyan>QUICKDRAW</color>");
+        AddCameraStyle(kRicoshotPoints, "<color=cyan>RICOSHOT</color>");
+        if (quickDraw) AddCameraStyle(kQuickDrawPoints, "<color=cyan>QUICKDRAW</color>");
         if (beam && beam->beamType == BeamType::Railgun) {
             enemy->hitter = "railcannon";
-            AddWeapon(enemy, "railcannon0");
+            AddHitterWeapon(*enemy, "railcannon0");
         } else if (beam) {
             enemy->hitter = "revolver";
-            AddWeapon(enemy, beam->hitAmount > 1 ? "revolver0" : "revolver1");
+            AddHitterWeapon(*enemy, beam->hitAmount > 1 ? "revolver0" : "revolver1");
         }
     } else if (target) {
         beamObj->transform()->LookAt(target->transform()->position());

@@ -6,7 +6,7 @@
 #include "combat/Breakable.h"
 #include "combat/Coin.h"
 #include "combat/Glass.h"
-#include "combat/Punch.h"
+#include "combat/ShotRewards.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -41,7 +41,6 @@ constexpr float kWidthFade = 1.5f;           // line width per second
 constexpr float kLightFade = 100;            // muzzle-light intensity per second
 constexpr int kQuickDrawPoints = 50;
 constexpr int kHeadShotComboPoints = 20;     // per head shot in the combo
-constexpr int kInterruptionPoints = 100;
 
 bool IsEnemyPart(const engine::GameObject* go) { return go->CompareTag(tag::Enemy) || tag::IsHitZone(go); }
 
@@ -295,9 +294,7 @@ void RevolverBeam::ExecuteHits(const engine::RaycastHit& target) {
             eid->hitter = beamType == BeamType::Revolver  ? "revolver"
                           : beamType == BeamType::Railgun ? "railcannon"
                                                           : "";
-            const std::string weapon = eid->hitter + std::to_string(gunVariation);
-            if (std::find(eid->hitterWeapons.begin(), eid->hitterWeapons.end(), weapon) == eid->hitterWeapons.end())
-                eid->hitterWeapons.push_back(weapon);
+            AddHitterWeapon(*eid, eid->hitter + std::to_string(gunVariation));
             if (gc) {
                 if (!eid->dead && obj->CompareTag(tag::Head) && beamType != BeamType::Railgun) {
                     ++gc->headshots;
@@ -339,11 +336,7 @@ void RevolverBeam::ExecuteHits(const engine::RaycastHit& target) {
 void RevolverBeam::BreakBreakable(engine::GameObject* obj, bool canBreak) {
     Breakable* breakable = obj->GetComponent<Breakable>();
     if (!breakable || !(canBreak || breakable->weak)) return;
-    if (breakable->interrupt) {
-        if (StyleHUD* style = Style()) style->AddPoints(kInterruptionPoints, "<color=lime>INTERRUPTION</color>");
-        if (engine::GameObject* cam = MainCamera())
-            if (Punch* arm = cam->GetComponentInChildren<Punch>(true)) arm->ParryFlash();
-    }
+    if (breakable->interrupt) Interruption();
     breakable->Break();
 }
 
@@ -412,10 +405,7 @@ void RevolverBeam::Shake(float amount) {
     if (cc) cc->CameraShake(amount);
 }
 
-StyleHUD* RevolverBeam::Style() {
-    engine::GameObject* cam = MainCamera();
-    return cam ? cam->GetComponentInChildren<StyleHUD>() : nullptr;
-}
+StyleHUD* RevolverBeam::Style() { return CameraStyle(); }
 
 void RevolverBeam::FindSlots() {
     if (gc) return;

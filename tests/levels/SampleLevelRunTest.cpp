@@ -95,7 +95,7 @@ TEST(SampleLevelRun, AChargedShotPiercesARowOfHusksAndShotsFinishThemForStyle) {
     testing_support::TestWorld world;
     SampleLevelRun run(world);
     ASSERT_TRUE(run.Load());
-    ASSERT_EQ(run.gc->slot1.size(), 1u);
+    ASSERT_EQ(run.gc->slot1.size(), 2u) << "the piercer, then the coin revolver";
     auto* rev = run.gc->slot1[0]->GetComponent<game::Revolver>();
     ASSERT_TRUE(world.StepUntil([&] { return rev->gunReady && rev->shootReady; }, 120)) << "the draw readies the gun";
 
