@@ -3,6 +3,7 @@
 #include "combat/Breakable.h"
 #include "combat/RemoveOnImpact.h"
 #include "engine/ui/Image.h"
+#include "world/DeathZone.h"
 #include "hazards/CoinRange.h"
 
 namespace {
@@ -173,22 +174,29 @@ TEST_F(CoinRange, ARailShotHandsItsCopyToTheCoinWhichAimsItAtTheEnemy) {
     EXPECT_TRUE(copyFound);
 }
 
-TEST_F(CoinRange, ACoinAtRestOrOnTheFloorGoesDullAndIsRemoved) {
-    for (bool onFloor : {false, true}) {
+TEST_F(CoinRange, ACoinAtRestOnTheFloorOrInADeathZoneGoesDullAndIsRemoved) {
+    enum class Where { Resting, OnTheFloor, InADeathZone };
+    for (Where where : {Where::Resting, Where::OnTheFloor, Where::InADeathZone}) {
         CoinRange range;
         range.SetUp();
-        if (onFloor) range.Box("Floor", {0, -1, 0}, {10, 1, 10}, kEnv, "Floor");
-        engine::GameObject* go = range.world.Make("Coin", {0, onFloor ? 0.5f : 0, 0});
+        if (where == Where::OnTheFloor) range.Box("Floor", {0, -1, 0}, {10, 1, 10}, kEnv, "Floor");
+        if (where == Where::InADeathZone) {
+            engine::BoxCollider* pit = range.Box("Pit", {0, -3, 0}, {10, 2, 10}, 0);
+            pit->SetTrigger(true);
+            pit->gameObject()->AddComponent<game::DeathZone>();
+        }
+        engine::GameObject* go = range.world.Make("Coin", {0, where == Where::Resting ? 0 : 0.5f, 0});
         range.DressCoin(go);
-        if (!onFloor) go->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+        if (where == Where::Resting) go->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
         engine::Ref<game::Coin> coin(go->GetComponent<game::Coin>());
         engine::Ref<engine::GameObject> alive(go);
-        range.world.StepSeconds(0.5f);
-        EXPECT_FALSE(coin) << onFloor;
-        ASSERT_TRUE(alive);
-        EXPECT_NE(go->GetComponent<game::RemoveOnTime>(), nullptr);
+        range.world.StepSeconds(1);
+        const int row = static_cast<int>(where);
+        EXPECT_FALSE(coin) << row;
+        ASSERT_TRUE(alive) << row;
+        EXPECT_NE(go->GetComponent<game::RemoveOnTime>(), nullptr) << row;
         range.world.StepSeconds(5.1f);
-        EXPECT_FALSE(alive);
+        EXPECT_FALSE(alive) << row;
     }
 }
 
