@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <string>
 #include "combat/BreakHelpers.h"
 #include "combat/Breakable.h"
 #include "combat/Flammable.h"
 #include "combat/Glass.h"
 #include "combat/GoreZone.h"
+#include "combat/PhysicalShockwave.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Light.h"
 #include "enemies/EnemyIdentifier.h"
@@ -245,6 +247,41 @@ TEST(BreakChunks, ChunksScatterIntoTheRoomsGore) {
         }
     }
     EXPECT_EQ(pieces, 2);
+}
+
+// Each hitter reads the breakable's flags: a blast breaks any crate (and shatters glass), a
+// shockwave only a weak one.
+TEST(Breakable, ABlastBreaksAnyCrateAndShattersGlassWhileAShockwaveNeedsAWeakOne) {
+    struct Row {
+        bool blast, weak, broken;
+    } rows[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+    for (const Row& r : rows) {
+        VolumeRig rig(false);
+        engine::GameObject* crate = rig.w.Make("Crate", Vector3(1.5f, 0.5f, 0));
+        crate->SetTag(game::tag::Breakable);
+        crate->SetLayer(game::layer::Environment);
+        crate->AddComponent<engine::BoxCollider>();
+        engine::Ref<game::Breakable> breakable(crate->AddComponent<game::Breakable>());
+        breakable->weak = r.weak;
+        GlassFloor pane = MakeGlassFloor(rig, Vector3(-2, 0.5f, 0));
+        rig.w.Step();
+        if (r.blast) {
+            rig.Spawn("combat/Explosion", Vector3(0, 0.5f, 0));
+        } else {
+            engine::GameObject* ring = rig.w.Make("Shockwave", Vector3(0, 0.5f, 0));
+            auto* box = ring->AddComponent<engine::BoxCollider>();
+            box->SetSize(Vector3(5, 1, 5));
+            box->SetTrigger(true);
+            auto* rb = ring->AddComponent<engine::Rigidbody>();
+            rb->SetKinematic(true);
+            ring->AddComponent<game::Shockwave>()->lifeTime = 1;
+        }
+        rig.w.StepSeconds(1);
+        EXPECT_EQ(!breakable, r.broken) << "blast " << r.blast << " weak " << r.weak;
+        if (r.blast) {
+            EXPECT_TRUE(pane.glass->broken);
+        }
+    }
 }
 
 }  // namespace
