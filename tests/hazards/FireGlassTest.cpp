@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <string>
 #include "combat/BreakHelpers.h"
 #include "combat/Breakable.h"
 #include "combat/Flammable.h"
