@@ -166,6 +166,9 @@ void DebugArm::OnEnable() {
 
 void DebugArm::Update() {
     if (!gunCtrl) gunCtrl = FindObjectOfType<GunControl>(true);
+    // A rig kept beside the player rather than in its view model looks to the main camera.
+    if (!cameraCtrl)
+        if (GameObject* cam = GameObject::FindWithTag(tag::MainCamera)) cameraCtrl = cam->GetComponent<CameraController>();
     if (Time::timeScale == 0 || !useable) return;
     const bool menuOpen = menu && menu->gameObject()->activeSelf();
     if (NewInput::GetKeyDown(key::F) && !menuOpen && currentObject) Use();

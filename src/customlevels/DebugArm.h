@@ -91,7 +91,7 @@ public:
 
     engine::Ref<GunControl> gunCtrl;
     engine::Ref<CameraController> cameraCtrl;
-    int raycastLayers = 0;
+    engine::LayerMask raycastLayers;
     engine::Ref<engine::Transform> holder;
     engine::Ref<engine::Animator> armAnimator;
     engine::Ref<engine::AudioSource> jabSound, selectSound;

@@ -90,6 +90,7 @@ void BlackHoleCannon::ToPose(const Ref<Transform>& pose) {
 
 void BlackHoleCannon::Update() {
     if (!whud && cam) whud = cam->GetComponentInChildren<WeaponHUD>(true);
+    if (!whud && gc) whud = gc->whud;  // a HUD that keeps the icon off the camera
     if (whud && (whud->currentWeapon != kIconWeapon || whud->currentVariation != kIconVariation))
         whud->UpdateImage(kIconWeapon, kIconVariation);
 

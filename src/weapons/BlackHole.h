@@ -35,7 +35,7 @@ public:
 
     engine::Ref<engine::Transform> kickBackPos, pickUpPos, shootPoint;
     engine::Ref<engine::GameObject> bh;  // the projectile template
-    int lmask = 0;
+    engine::LayerMask lmask;
     std::shared_ptr<engine::AudioClip> emptyClick;
     engine::Vector3 origPos;
     engine::Quaternion origRot;
@@ -66,7 +66,7 @@ public:
     float speed = 0;
     engine::Ref<engine::GameObject> lightningBolt, lightningBolt2;  // line templates
     std::shared_ptr<engine::Material> additive;
-    int lmask = 0;
+    engine::LayerMask lmask;
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::Light> bhlight;
     engine::Ref<engine::GameObject> aura;
