@@ -4,13 +4,17 @@
 #include "combat/GoreZone.h"
 #include "customlevels/DebugArm.h"
 #include "engine/core/Mathf.h"
+#include "engine/data/DataLibrary.h"
 #include "engine/data/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "enemies/EnemyIdentifier.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "support/TestWorld.h"
+#include "weapons/BlackHole.h"
+#include "weapons/GunControl.h"
 #include "world/Names.h"
 
 using namespace engine;
@@ -88,6 +92,56 @@ TEST(SandboxScene, TheArmSpawnsAHuskAndABlockAndDeletesTheHusk) {
     use();
     EXPECT_FALSE(husk) << "deleted";
     EXPECT_EQ(spawned().size(), 1u) << "the block stays";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SandboxScene, AFullKillMeterFiresTheBlackHoleIntoAGroup) {
+    testing_support::TestWorld world(1);
+    ASSERT_NE(SceneManager::Get().LoadSceneNow("Sandbox"), nullptr);
+    Gamepad& pad = InputSystem::Get().ConnectGamepad();
+    GameObject* player = GameObject::FindWithTag(tag::Player);
+    ASSERT_TRUE(world.StepUntil([&] { return player->GetComponent<NewMovement>()->activated; }, 60));
+    // Fire1 opens the spawn menu while the arm is in use; the launcher needs the button.
+    FindObjectOfType<DebugArm>()->SetUseState(false);
+    auto* gc = player->GetComponentInChildren<GunControl>(true);
+    auto* cc = player->GetComponentInChildren<CameraController>(true);
+
+    // The pickup by the start hands the launcher over and draws it.
+    player->transform()->SetPosition({8, 1.75f, 0});
+    world.Step(10);
+    ASSERT_EQ(gc->slot4.size(), 1u);
+    EXPECT_EQ(gc->currentWeapon.get(), gc->slot4[0].get());
+    player->transform()->SetPosition({0, 1.75f, 0});
+    world.Step(10);
+
+    std::vector<std::string> errors;
+    GameObject* huskTemplate = DataLibrary::Get().GetTemplate("enemies/Zombie", errors);
+    std::vector<Ref<EnemyIdentifier>> group;
+    for (float x : {-1.5f, 0.0f, 1.5f})
+        group.emplace_back(Instantiate(huskTemplate, Vector3(x, 0, 6), Quaternion::identity())->GetComponent<EnemyIdentifier>());
+    world.Step(3);
+
+    cc->rotationY = 0;
+    cc->rotationX = -15;
+    gc->killCharge = 10;
+    world.StepSeconds(1);  // the launcher settles from its draw pose
+    pad.SetRightTrigger(1);
+    world.Step();
+    pad.SetRightTrigger(0);
+    world.Step();
+    EXPECT_EQ(gc->killCharge, 0) << "the meter emptied into the shot";
+    auto* launcher = gc->slot4[0]->GetComponent<BlackHoleCannon>();
+    ASSERT_TRUE(launcher->currentbh);
+    Ref<BlackHoleProjectile> hole = launcher->currentbh;
+    pad.SetLeftTrigger(1);
+    world.Step();
+    pad.SetLeftTrigger(0);
+    EXPECT_TRUE(hole->activated);
+    ASSERT_TRUE(world.StepUntil([&] { return !hole; }, 600)) << "it collapses and is gone";
+    for (auto& h : group) EXPECT_TRUE(!h || h->dead) << "the group died to its lightning";
 }
 
 }  // namespace
