@@ -15,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "enemies/EnemyBody.h"
 #include "enemies/EnemyIdentifier.h"
@@ -40,6 +41,10 @@ constexpr const char* kHoldingState = "holding";
 constexpr const char* kPunch = "Punch";
 constexpr const char* kGotoIdle = "gotoidle";
 constexpr const char* kBaseColor = "_BaseColor";
+// The menu has no layout of its own: sections stack down from the template, buttons run
+// across the section's grid, centred (canvas units).
+constexpr float kSectionGap = 20;
+constexpr float kButtonGap = 10;
 
 void Cursor(bool free) {
     Screen::SetCursorLockState(free ? CursorLockMode::None : CursorLockMode::Locked);
@@ -117,10 +122,14 @@ void SpawnMenu::BuildSection(const std::string& name, const std::vector<Ref<Spaw
     SpawnMenuSectionReference* tmpl = sectionReference.get();
     GameObject* section = Instantiate(tmpl->gameObject(), tmpl->transform()->parent(), false);
     section->SetActive(true);
+    if (auto* rt = section->GetComponent<RectTransform>())
+        rt->anchoredPosition.y -= static_cast<float>(sections_++) * (rt->sizeDelta.y + kSectionGap);
     auto* ref = section->GetComponent<SpawnMenuSectionReference>();
     if (!ref) return;
     if (ref->sectionName) ref->sectionName->text = name;
     if (!ref->button || !ref->grid) return;
+    const float count = static_cast<float>(entries.size());
+    float index = 0;
     for (const Ref<SpawnableObject>& entry : entries) {
         if (!entry) continue;
         if (ref->buttonBackgroundImage) ref->buttonBackgroundImage->color = entry->backgroundColor;
@@ -128,6 +137,9 @@ void SpawnMenu::BuildSection(const std::string& name, const std::vector<Ref<Spaw
         GameObject* b = Instantiate(ref->button->gameObject(), ref->grid->transform(), false);
         b->SetActive(true);
         b->SetName(entry->objectName);
+        if (auto* rt = b->GetComponent<RectTransform>())
+            rt->anchoredPosition.x += (index - (count - 1) / 2) * (rt->sizeDelta.x + kButtonGap);
+        ++index;
         Ref<SpawnMenu> self(this);
         Ref<SpawnableObject> record = entry;
         if (auto* button = b->GetComponent<Button>())

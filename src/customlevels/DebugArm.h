@@ -83,6 +83,7 @@ public:
 private:
     void BuildSection(const std::string& name, const std::vector<engine::Ref<SpawnableObject>>& entries);
     bool built_ = false;
+    int sections_ = 0;
 };
 
 class DebugArm : public engine::Behaviour {
