@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Schema.h"
@@ -335,6 +336,45 @@ TEST_F(Terminal, TheIconFollowsTheSlotsAndAPickupHandsItsWeaponOver) {
     Walk({20, 0, 0});
     EXPECT_FALSE(takenAgain);
     EXPECT_EQ(gc->slot2.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuShop, OpensOverTheGameWithTheTerminalsTipAndClosesAgain) {
+    testing_support::TestWorld world;
+    // Shop/{0, 1/{0, 1, 2, 3, 4/{0/{0/{0, Tip}}}}}: the tip label where the terminal keeps it.
+    GameObject* zone = world.Make("Shop");
+    auto child = [&](GameObject* parent, const std::string& name) {
+        GameObject* go = world.Make(name);
+        go->transform()->SetParent(parent->transform(), false);
+        return go;
+    };
+    child(zone, "Screen");
+    GameObject* panel = child(zone, "Panel");
+    for (int i = 0; i < 4; ++i) child(panel, "Item");
+    GameObject* deep = child(child(child(panel, "Tips"), "Box"), "Inner");
+    child(deep, "Title");
+    child(deep, "Tip")->AddComponent<Text>()->text = "Parry the shots back.";
+    zone->AddComponent<ShopZone>();
+    GameObject* cam = world.Make("Main Camera");
+    cam->SetTag(tag::MainCamera);
+    GameObject* motherObj = world.Make("Menu Shop");
+    GameObject* menu = child(motherObj, "Menu");
+    menu->SetActive(false);
+    auto* tip = world.Make("Daily Tip")->AddComponent<Text>();
+    auto* mother = motherObj->AddComponent<ShopMother>();
+    mother->dailyTip = tip;
+    world.Step();
+    EXPECT_EQ(mother->shop.get(), zone->GetComponent<ShopZone>());
+    EXPECT_EQ(tip->text, "Parry the shots back.");
+    mother->TurnOn();
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_EQ(Screen::cursorLockState(), CursorLockMode::None);
+    mother->TurnOff();
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_EQ(Screen::cursorLockState(), CursorLockMode::Locked);
 }
 
 }  // namespace
