@@ -29,6 +29,9 @@ const std::set<std::string> kAllowed = {
     "SwingCheck", "SwingCheck2", "SpiderBody", "StatueBoss", "SwordsMachine", "Wicked",
     // the custom level's own pieces
     "LevelInfo", "LevelInfoRef", "LuaScript",
+    // the building utilities, made for custom levels; none writes anything
+    "CameraFeeder", "CanvasCameraGrabber", "TrekgridRebuilder", "SetTransparency", "SnapToGrid", "MusicSelector",
+    "HideInEditorPlaytest", "test",
 };
 }  // namespace
 

@@ -410,8 +410,9 @@ void GunControl::FindMainIcon() {
     whud = t->GetChild(0)->GetChild(0)->gameObject()->GetComponent<WeaponHUD>();
 }
 
-// The icon takes two arguments, which a call by name cannot carry; it answers once it is built.
-void GunControl::ShowIcon() {}
+void GunControl::ShowIcon() {
+    if (whud) whud->UpdateImage(currentSlot, currentVariation);
+}
 
 void GunControl::ShowFreshness(float freshness) {
     if (shud && shud->freshWeaponSlider) shud->freshWeaponSlider->SetValueWithoutNotify(freshness);

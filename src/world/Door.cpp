@@ -89,6 +89,7 @@ void Door::GetPos() {
 }
 
 bool Door::AtClosedPos() const { return transform()->localPosition() == closedPos; }
+bool Door::AtOpenPos() const { return transform()->localPosition() == closedPos + openPos; }
 
 void Door::Update() {
     // Leaves swing on their own; the doorway they guard is carved whenever they are shut.

@@ -74,6 +74,7 @@ public:
     void LockClose();
 
     bool AtClosedPos() const;
+    bool AtOpenPos() const;
 
     static void Describe(engine::Schema<Door>& s);
 

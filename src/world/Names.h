@@ -140,6 +140,7 @@ inline constexpr const char* PutDown = "PutDown";
 inline constexpr const char* PunchWith = "PunchWith";
 inline constexpr const char* HitWith = "HitWith";  // argument: the object hit
 inline constexpr const char* MaxCharge = "MaxCharge";
+inline constexpr const char* SendHudMessage = "SendHudMessage";  // argument: the text, to "MessageHud"
 }  // namespace message
 
 // Names used on another component's animator, on the audio mixer and as global shader values.
