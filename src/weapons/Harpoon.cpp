@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Schema.h"
@@ -26,6 +27,7 @@ constexpr float kDrillInterval = 0.025f;  // seconds between drill ticks
 constexpr float kDamageFalloff = 3;       // each enemy struck takes a third of the damage before
 constexpr float kSkewerPush = 1;          // the bolt flies on through a corpse's limb
 constexpr float kHitVolume = 0.4f;
+constexpr float kSurfaceMargin = 0.5f;    // units behind the last step the surface is looked for from
 
 // Where a stuck bolt is kept so the room's clean-up finds it: the gore container of the room
 // around from, else of the nearest active room.
@@ -136,6 +138,7 @@ void Harpoon::StrikeEnemy(engine::Collider& other) {
 void Harpoon::StrikeWall(engine::Collider& other) {
     engine::GameObject* go = other.gameObject();
     hit = stopped = true;
+    BackToSurface(other);
     if (rb) {
         rb->SetCollisionDetectionMode(engine::CollisionDetectionMode::Discrete);
         rb->SetKinematic(true);
@@ -151,6 +154,22 @@ void Harpoon::StrikeWall(engine::Collider& other) {
     }
     PlayHitSound(environmentHitSound);
     Settle();
+}
+
+// A fast bolt is found inside the wall a step after it reached it; it is set back along its
+// flight to the surface, so that it sticks out of the wall instead of sinking into it.
+void Harpoon::BackToSurface(engine::Collider& wall) {
+    if (!rb) return;
+    const engine::Vector3 v = rb->velocity();
+    const float step = v.magnitude() * engine::Time::fixedDeltaTime;
+    if (step <= 0) return;
+    const engine::Vector3 flight = v.normalized();
+    const engine::Vector3 from = transform()->position() - flight * (step + kSurfaceMargin);
+    for (const engine::RaycastHit& h : engine::Physics::RaycastAll(from, flight, step + kSurfaceMargin, layer::EnvironmentMask))
+        if (h.collider.get() == &wall) {
+            transform()->SetPosition(h.point);
+            return;
+        }
 }
 
 // A bolt stuck in an enemy stops sweeping for contacts, leaves its trail and arms its bomb.

@@ -47,6 +47,7 @@ public:
 private:
     void StrikeEnemy(engine::Collider& other);
     void StrikeWall(engine::Collider& other);
+    void BackToSurface(engine::Collider& wall);
     void Stick();
     void Settle();
     void PlayHitSound(const std::shared_ptr<engine::AudioClip>& clip);

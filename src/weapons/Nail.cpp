@@ -40,6 +40,22 @@ bool IsEnemyPart(const engine::GameObject* go) {
     const int l = go->layer();
     return (l == layer::Limb || l == layer::EnemySolid) && (tag::IsHitZone(go) || go->CompareTag(tag::Enemy));
 }
+
+// A solid nail meets a husk's main collider before any of its limbs inside it; it then hits
+// the hit zone nearest to where it struck, or it would glance off every husk it is aimed at.
+engine::Transform* NearestHitZone(engine::GameObject* enemyRoot, engine::Vector3 at) {
+    engine::Transform* best = nullptr;
+    float bestDistance = 0;
+    for (auto* link : enemyRoot->GetComponentsInChildren<EnemyIdentifierIdentifier>()) {
+        if (!tag::IsHitZone(link->gameObject())) continue;
+        const float d = engine::Vector3::Distance(link->transform()->position(), at);
+        if (!best || d < bestDistance) {
+            best = link->transform();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
 }  // namespace
 
 void Nail::Start() {
@@ -69,6 +85,13 @@ void Nail::Touch(engine::Collider& other, bool solid) {
     if (IsEnemyPart(go)) {
         hit = true;
         HitEnemy(other.transform());
+        return;
+    }
+    if (go->layer() == layer::EnemyTrigger && go->CompareTag(tag::Enemy) && go->GetComponent<EnemyIdentifier>()) {
+        if (engine::Transform* zone = NearestHitZone(go, transform()->position())) {
+            hit = true;
+            HitEnemy(zone);
+        }
         return;
     }
     if (!solid || !layer::IsEnvironment(go->layer()) || !magnets.empty()) return;
