@@ -1,5 +1,6 @@
 // The enemy shotgun's shots, warning, grenade charge and the sounds its clips ask for.
 #include "enemies/EnemyShotgun.h"
+#include "combat/Combat.h"
 #include "combat/Grenade.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -104,12 +105,8 @@ void EnemyShotgun::ReadyGun() { gunReady = true; }
 void EnemyShotgun::Smack() { Play(smackSound, 0.75f, 2.0f, 2.2f); }
 
 void EnemyShotgun::Play(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitchMin, float pitchMax) {
-    if (!gunAud || !clip) return;
-    gunAud->clip = clip;
-    gunAud->volume = volume;
-    gunAud->panStereo = 0;
-    gunAud->pitch = Random::Range(pitchMin, pitchMax);
-    gunAud->Play();
+    if (gunAud) gunAud->panStereo = 0;
+    combat::PlayClip(gunAud.get(), clip, volume, pitchMin, pitchMax);
 }
 
 void EnemyShotgun::Describe(engine::Schema<EnemyShotgun>& s) {

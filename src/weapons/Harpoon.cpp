@@ -1,12 +1,12 @@
 // The harpoon's flight, its strikes on enemies and walls, the skewered limb and the drill.
 #include "weapons/Harpoon.h"
+#include "combat/Combat.h"
 #include "combat/GoreZone.h"
 #include "combat/TimeBomb.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
@@ -184,11 +184,7 @@ void Harpoon::Settle() {
 }
 
 void Harpoon::PlayHitSound(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (!aud || !clip) return;
-    aud->clip = clip;
-    aud->pitch = engine::Random::Range(0.9f, 1.1f);
-    aud->volume = kHitVolume;
-    aud->Play();
+    combat::PlayClip(aud.get(), clip, kHitVolume, 0.9f, 1.1f);
 }
 
 void Harpoon::Describe(engine::Schema<Harpoon>& s) {

@@ -9,7 +9,6 @@
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Style.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -203,11 +202,7 @@ void Nail::OnDestroy() {
 }
 
 void Nail::PlayHitSound(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (!aud || !clip) return;
-    aud->clip = clip;
-    aud->pitch = engine::Random::Range(0.9f, 1.1f);
-    aud->volume = kHitVolume;
-    aud->Play();
+    combat::PlayClip(aud.get(), clip, kHitVolume, 0.9f, 1.1f);
 }
 
 void Nail::Describe(engine::Schema<Nail>& s) {

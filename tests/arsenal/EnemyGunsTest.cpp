@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/TestWorld.h"
+#include "weapons/ArmedFixture.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ struct GunRange : ::testing::Test {
         m->transform()->SetParent(gun->transform(), true);
         return m->transform();
     }
-    static std::vector<engine::GameObject*> Live(const char* cloneName) {
-        std::vector<engine::GameObject*> out;
-        for (auto* t : engine::FindObjectsOfType<engine::Transform>())
-            if (t->gameObject()->name() == cloneName) out.push_back(t->gameObject());
-        return out;
-    }
+    static std::vector<engine::GameObject*> Live(const char* cloneName) { return weapons_test::Clones(cloneName); }
     static float AngleFromAim(engine::GameObject* go) { return Vector3::Angle(go->transform()->forward(), {1, 0, 0}); }
 };
 

@@ -56,10 +56,7 @@ struct NailgunRig : weapons_test::ArmedFixture {
     // Draws a nailgun of the variation with two muzzles, two sink images and the animation's
     // ready-to-fire already given.
     game::Nailgun* Give(int variation) {
-        engine::GameObject* go = world.Make("Nailgun");
-        go->transform()->SetParent(gc->transform());
-        go->SetActive(false);
-        go->AddComponent<engine::AudioSource>()->playOnAwake = false;
+        engine::GameObject* go = WeaponObject("Nailgun");
         gun = go->AddComponent<game::Nailgun>();
         for (const char* name : {"Muzzle A", "Muzzle B"}) {
             engine::GameObject* muzzle = world.Make(name);
@@ -79,20 +76,11 @@ struct NailgunRig : weapons_test::ArmedFixture {
         gun->magnetNail = bolt;
         gun->muzzleFlash = flash;
         gun->muzzleFlash2 = flash;
-        gc->slot3.push_back(go);
-        gc->UpdateWeaponList();
-        gc->YesWeapon();
-        world.Step();
+        Draw(go, gc->slot3);
         gun->CanShoot();
         return gun;
     }
 
-    static std::vector<engine::GameObject*> Live(const char* cloneName) {
-        std::vector<engine::GameObject*> out;
-        for (auto* t : engine::FindObjectsOfType<engine::Transform>())
-            if (t->gameObject()->name() == cloneName) out.push_back(t->gameObject());
-        return out;
-    }
     size_t Nails() { return Live("Nail(Clone)").size(); }
     size_t HeatedNails() { return Live("Heated Nail(Clone)").size(); }
     // Nails leave the range at once, so counts stay what the gun fired.
