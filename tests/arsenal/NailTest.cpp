@@ -8,6 +8,7 @@
 #include <string>
 #include "arsenal/NailgunRig.h"
 #include "combat/Breakable.h"
+#include "combat/Flammable.h"
 #include "engine/physics/Collider.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(NailgunRig, ANailSticksInTheHuskItMeetsAndRidesTheHitCollider) {
     EXPECT_TRUE(ref);
 }
 
-TEST_F(NailgunRig, ANailInAWallGoesAfterASecondAndBreaksOnlyWhatItMay) {
+TEST_F(NailgunRig, ANailInAWallGoesAfterASecondAndBreaksOrLightsOnlyWhatItMay) {
     struct Row {
         bool heated, weak, precisionOnly, breaks;
     };
@@ -73,10 +74,13 @@ TEST_F(NailgunRig, ANailInAWallGoesAfterASecondAndBreaksOnlyWhatItMay) {
         auto* breakable = wall->gameObject()->AddComponent<game::Breakable>();
         breakable->weak = r.weak;
         breakable->precisionOnly = r.precisionOnly;
+        auto* fuel = wall->gameObject()->AddComponent<game::Flammable>();
         game::Nail* n = Fly(rig, r.heated ? rig.heatedNail : rig.nail, {0, 0, 1});
         engine::Ref<game::Nail> ref(n);
         ASSERT_TRUE(rig.world.StepUntil([&] { return n->hit; }, 30));
         EXPECT_EQ(breakable->broken, r.breaks) << "heated " << r.heated << " weak " << r.weak;
+        EXPECT_EQ(fuel->burning, r.heated);  // a heated nail lights what it sticks in
+        EXPECT_FLOAT_EQ(fuel->heat, r.heated ? 2.0f : 0.0f);
         rig.world.StepSeconds(1.05f);
         EXPECT_FALSE(ref);
     }
