@@ -20,6 +20,10 @@ namespace {
 constexpr float kChargeRate = 2;      // per second: a full grenade charge in half a second
 constexpr float kGrenadeSpeed = 70;   // velocity change along the muzzle
 constexpr float kShotVolume = 0.35f;
+constexpr float kShotPitchMin = 0.95f, kShotPitchMax = 1.05f;
+constexpr float kGrenadePitchMin = 0.75f, kGrenadePitchMax = 0.85f;  // the grenade thumps lower
+constexpr float kClickVolume = 0.5f, kSmackVolume = 0.75f;
+constexpr float kSmackPitchMin = 2, kSmackPitchMax = 2.2f;
 }  // namespace
 
 void EnemyShotgun::FindParts() {
@@ -56,7 +60,7 @@ void EnemyShotgun::Fire() {
         pellet->transform()->Rotate(engine::Vector3(Random::Range(-spread, spread), Random::Range(-spread, spread),
                                                     Random::Range(-spread, spread)));
     }
-    Play(shootSound, kShotVolume, 0.95f, 1.05f);
+    Play(shootSound, kShotVolume, kShotPitchMin, kShotPitchMax);
     if (muzzleFlash) engine::Instantiate(muzzleFlash.get(), muzzle->position(), muzzle->rotation());
 }
 
@@ -70,7 +74,7 @@ void EnemyShotgun::AltFire() {
         if (auto* gr = g->GetComponent<Grenade>()) gr->enemy = true;
     }
     if (anim) anim->SetTrigger("Secondary Fire");
-    Play(shootSound, kShotVolume, 0.75f, 0.85f);
+    Play(shootSound, kShotVolume, kGrenadePitchMin, kGrenadePitchMax);
     if (muzzleFlash) engine::Instantiate(muzzleFlash.get(), muzzle->position(), muzzle->rotation());
     EndCharge();
 }
@@ -100,9 +104,9 @@ void EnemyShotgun::ReleaseHeat() {
         if (p) p->Play();
 }
 
-void EnemyShotgun::ClickSound() { Play(clickSound, 0.5f, 0.95f, 1.05f); }
+void EnemyShotgun::ClickSound() { Play(clickSound, kClickVolume, kShotPitchMin, kShotPitchMax); }
 void EnemyShotgun::ReadyGun() { gunReady = true; }
-void EnemyShotgun::Smack() { Play(smackSound, 0.75f, 2.0f, 2.2f); }
+void EnemyShotgun::Smack() { Play(smackSound, kSmackVolume, kSmackPitchMin, kSmackPitchMax); }
 
 void EnemyShotgun::Play(const std::shared_ptr<engine::AudioClip>& clip, float volume, float pitchMin, float pitchMax) {
     if (gunAud) gunAud->panStereo = 0;

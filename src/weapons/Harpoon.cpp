@@ -26,6 +26,7 @@ constexpr float kDrillDamage = 0.15f;
 constexpr float kDrillInterval = 0.025f;  // seconds between drill ticks
 constexpr float kDamageFalloff = 3;       // each enemy struck takes a third of the damage before
 constexpr float kSkewerPush = 1;          // the bolt flies on through a corpse's limb
+constexpr float kHitPitchMin = 0.9f, kHitPitchMax = 1.1f;
 constexpr float kHitVolume = 0.4f;
 constexpr float kSurfaceMargin = 0.5f;    // units behind the last step the surface is looked for from
 
@@ -184,7 +185,7 @@ void Harpoon::Settle() {
 }
 
 void Harpoon::PlayHitSound(const std::shared_ptr<engine::AudioClip>& clip) {
-    combat::PlayClip(aud.get(), clip, kHitVolume, 0.9f, 1.1f);
+    combat::PlayClip(aud.get(), clip, kHitVolume, kHitPitchMin, kHitPitchMax);
 }
 
 void Harpoon::Describe(engine::Schema<Harpoon>& s) {

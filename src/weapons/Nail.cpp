@@ -31,6 +31,7 @@ constexpr float kBoundsCheckEvery = 2;    // seconds
 constexpr float kLowest = -300, kFarthest = 1000;  // a nail beyond these has left the level
 constexpr float kEnemyPush = 3000;
 constexpr float kSinkIn = 0.5f;           // units the nail goes on into the body it sticks in
+constexpr float kHitPitchMin = 0.9f, kHitPitchMax = 1.1f;
 constexpr float kHitVolume = 0.2f;
 constexpr float kFireHeat = 2;
 constexpr int kAttraptorPoints = 60, kBipolarPoints = 120, kNailbombKillPoints = 120, kNailbombHitPoints = 10;
@@ -202,7 +203,7 @@ void Nail::OnDestroy() {
 }
 
 void Nail::PlayHitSound(const std::shared_ptr<engine::AudioClip>& clip) {
-    combat::PlayClip(aud.get(), clip, kHitVolume, 0.9f, 1.1f);
+    combat::PlayClip(aud.get(), clip, kHitVolume, kHitPitchMin, kHitPitchMax);
 }
 
 void Nail::Describe(engine::Schema<Nail>& s) {

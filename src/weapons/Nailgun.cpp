@@ -58,6 +58,11 @@ constexpr float kSpreadDivisor = 3;     // a nail turns at most a third of the s
 constexpr float kStoredFullSinks = 1.99f;  // just short of full: the refill completes the sink with its sound
 constexpr float kBurstInterval = 0.03f;
 constexpr float kShakeBurnOut = 0.35f, kShakeNormal = 0.1f, kShakeBurst = 0.5f;
+// Shot sounds: an overheated gun shrieks, a gun without sinks coughs, a warm one grows louder.
+constexpr float kBurnOutShotVolume = 0.65f, kBurnOutShotPitch = 2;
+constexpr float kSpentShotVolume = 0.25f, kSpentShotPitch = 0.25f;
+constexpr float kShotVolume = 0.45f, kShotVolumePerHeat = 0.2f;
+constexpr float kBurnOutSpread = 2;  // times the base spread: heated nails fly wild
 }  // namespace
 
 void Nailgun::FindParts() {
@@ -272,17 +277,17 @@ void Nailgun::Shoot() {
     engine::AudioSource* flashAud = flash ? flash->GetComponent<engine::AudioSource>() : nullptr;
     if (burnOut) {
         if (flashAud) {
-            flashAud->volume = 0.65f;
-            flashAud->pitch = 2;
+            flashAud->volume = kBurnOutShotVolume;
+            flashAud->pitch = kBurnOutShotPitch;
         }
-        currentSpread = spread * 2;
+        currentSpread = spread * kBurnOutSpread;
     } else {
         if (flashAud) {
             if (heatSinks < 1) {
-                flashAud->pitch = 0.25f;
-                flashAud->volume = 0.25f;
+                flashAud->pitch = kSpentShotPitch;
+                flashAud->volume = kSpentShotVolume;
             } else {
-                flashAud->volume = 0.45f + heatUp * 0.2f;
+                flashAud->volume = kShotVolume + heatUp * kShotVolumePerHeat;
             }
         }
         currentSpread = spread;

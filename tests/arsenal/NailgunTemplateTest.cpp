@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 #include "enemies/EnemyRevolver.h"
 #include "engine/data/SceneManager.h"
-#include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 #include "support/TestWorld.h"
 #include "weapons/ArmedFixture.h"
-#include "weapons/GunControl.h"
+#include "weapons/ArmedLevel.h"
 #include "weapons/Nailgun.h"
 #include "world/Names.h"
 
@@ -17,31 +16,21 @@ namespace {
 using namespace engine;
 
 TEST(NailgunTemplate, TheMagnetNailgunRidesInSlotThreeAndEveryDrawReadiesIt) {
-    testing_support::TestWorld world(1);
-    ASSERT_NE(SceneManager::Get().LoadSceneNow(game::scene::Level0_1), nullptr);
-    Keyboard& kb = InputSystem::Get().ConnectKeyboard();
-    auto* gc = FindObjectOfType<game::GunControl>();
-    ASSERT_TRUE(gc);
-    world.Step(40);  // the start trigger hands out the weapons
-    ASSERT_EQ(gc->slot3.size(), 1u);
-    auto* gun = gc->slot3[0]->GetComponent<game::Nailgun>();
+    weapons_test::ArmedLevel level;
+    ASSERT_TRUE(level.Load());
+    ASSERT_EQ(level.gc->slot3.size(), 1u);
+    auto* gun = level.gc->slot3[0]->GetComponent<game::Nailgun>();
     ASSERT_TRUE(gun);
     EXPECT_EQ(gun->variation, game::Nailgun::kMagnet);
     EXPECT_TRUE(gun->nail && gun->magnetNail);
 
-    auto tap = [&](KeyCode k) {
-        kb.SetKey(k, true);
-        world.Step();
-        kb.SetKey(k, false);
-        world.Step();
-    };
-    tap(KeyCode::Alpha3);
-    ASSERT_TRUE(world.StepUntil([&] { return gun->canShoot; }, 60)) << "the draw clip readies the gun";
-    tap(KeyCode::Alpha1);
-    world.Step(30);
+    level.Tap(KeyCode::Alpha3);
+    ASSERT_TRUE(level.world.StepUntil([&] { return gun->canShoot; }, 60)) << "the draw clip readies the gun";
+    level.Tap(KeyCode::Alpha1);
+    level.world.Step(30);
     EXPECT_FALSE(gun->canShoot);
-    tap(KeyCode::Alpha3);
-    EXPECT_TRUE(world.StepUntil([&] { return gun->canShoot; }, 60)) << "drawn a second time, it readies again";
+    level.Tap(KeyCode::Alpha3);
+    EXPECT_TRUE(level.world.StepUntil([&] { return gun->canShoot; }, 60)) << "drawn a second time, it readies again";
 }
 
 TEST(NailgunTemplate, TheRangesGunHuskWarnsThenFiresItsRevolver) {
