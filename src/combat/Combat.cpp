@@ -1,6 +1,9 @@
-// Shared combat helpers: finding the player and camera, hit-stops, effect spawns and trails.
+// Shared combat helpers: finding the player and camera, hit-stops, effect spawns, impact
+// sounds and trails.
 #include "combat/Combat.h"
 #include <algorithm>
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/World.h"
@@ -55,6 +58,15 @@ bool FirstHit(std::vector<engine::Ref<engine::Collider>>& hit, engine::Collider*
         return false;
     hit.emplace_back(c);
     return true;
+}
+
+void PlayClip(engine::AudioSource* source, const std::shared_ptr<engine::AudioClip>& clip, float volume,
+              float pitchMin, float pitchMax) {
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->volume = volume;
+    source->pitch = engine::Random::Range(pitchMin, pitchMax);
+    source->Play();
 }
 
 NewMovement* PlayerOf(const engine::GameObject* other) {

@@ -3,11 +3,14 @@
 // in the world, and the one-hit-per-target lists. Arm, projectiles, explosions and gore call
 // these so each rule reads the same wherever it appears.
 #pragma once
+#include <memory>
 #include <vector>
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class Collider;
 }
 
@@ -34,6 +37,11 @@ void ReleaseTrail(engine::GameObject* go);
 
 // True the first time c is offered to the list.
 bool FirstHit(std::vector<engine::Ref<engine::Collider>>& hit, engine::Collider* c);
+
+// Plays clip on source at volume, at a pitch drawn from pitchMin to pitchMax, so repeated
+// impacts do not sound the same; nothing without either.
+void PlayClip(engine::AudioSource* source, const std::shared_ptr<engine::AudioClip>& clip, float volume,
+              float pitchMin, float pitchMax);
 
 // Damage to the player goes through GetHurt on the NewMovement among other's parents.
 NewMovement* PlayerOf(const engine::GameObject* other);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "combat/GoreZone.h"
 #include "combat/Projectile.h"
+#include "combat/TimeBomb.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -13,6 +14,7 @@
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "progress/hud/StyleHUD.h"
+#include "weapons/Harpoon.h"
 #include "world/Door.h"
 #include "world/Names.h"
 
@@ -148,6 +150,11 @@ void CheckPoint::OnRespawn() {
     }
     // Shots still flying would land in the rebuilt rooms.
     for (Projectile* shot : FindObjectsOfType<Projectile>()) Destroy(shot->gameObject());
+    // So would bolts stuck about the old rooms; they go without their blasts.
+    for (Harpoon* bolt : FindObjectsOfType<Harpoon>()) {
+        if (TimeBomb* bomb = bolt->GetComponentInChildren<TimeBomb>(true)) bomb->dontExplode = true;
+        Destroy(bolt->gameObject());
+    }
     if (defaultRooms.empty()) PlacePlayer();
     else ResetRoom();
     Log::Info("respawned at checkpoint \"" + gameObject()->name() + "\", " + std::to_string(defaultRooms.size()) +

@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "progress/hud/StyleHUD.h"
+#include "combat/TimeBomb.h"
+#include "weapons/Harpoon.h"
 #include "world/CheckPoint.h"
 
 using namespace engine;
@@ -127,6 +129,22 @@ TEST_F(CheckPoints, ARoomWhoseLiveCopyIsGoneIsRebuiltAtItsPlace) {
     empty->OnRespawn();
     EXPECT_LT(Vector3::Distance(player->transform()->position(), Vector3(0, 1.25f, 50.0f)), 0.2f)
         << "without rooms it still puts the player back";
+}
+
+TEST_F(CheckPoints, ARespawnRemovesStuckHarpoonsWithoutTheirBlasts) {
+    CheckPoint* cp = MakeCheckPoint("Checkpoint", {0, 0, 20}, {});
+    GameObject* blast = GameObject::Create("Blast", world.engine().templateScene());
+    GameObject* bolt = world.Make("Harpoon", {0, 0, 10});
+    bolt->AddComponent<game::Harpoon>();
+    auto* bomb = bolt->AddComponent<game::TimeBomb>();
+    bomb->noAutoStart = true;
+    bomb->explosion = blast;
+    Ref<GameObject> boltRef(bolt);
+    world.Step();
+    cp->OnRespawn();
+    world.Step();
+    EXPECT_FALSE(boltRef);
+    for (auto* t : FindObjectsOfType<Transform>()) EXPECT_NE(t->gameObject()->name(), "Blast(Clone)");
 }
 
 TEST_F(CheckPoints, ARoomThatHoldsItsOwnCheckpointIsRefusedInsteadOfCopiedWithoutEnd) {

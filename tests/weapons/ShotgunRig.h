@@ -29,10 +29,7 @@ struct ShotgunRig : ArmedFixture {
 
     // Draws a shotgun of the variation with one muzzle and readies it.
     game::Shotgun* Give(int variation, float spread = 10) {
-        engine::GameObject* go = world.Make("Shotgun");
-        go->transform()->SetParent(gc->transform());
-        go->SetActive(false);
-        go->AddComponent<engine::AudioSource>();
+        engine::GameObject* go = WeaponObject("Shotgun");
         engine::GameObject* muzzle = world.Make("Muzzle");
         muzzle->transform()->SetParent(go->transform());
         gun = go->AddComponent<game::Shotgun>();
@@ -43,21 +40,11 @@ struct ShotgunRig : ArmedFixture {
         gun->explosion = blast;
         gun->shootPoints.emplace_back(muzzle->transform());
         gun->shotgunZoneLayerMask = engine::LayerMask(1 << game::layer::Limb);
-        gc->slot2.push_back(go);
-        gc->UpdateWeaponList();
-        gc->YesWeapon();
-        world.Step();
+        Draw(go, gc->slot2);
         gun->ReadyGun();
         return gun;
     }
 
-    // Live copies only: the dormant templates are not among them.
-    static std::vector<engine::GameObject*> Live(const char* cloneName) {
-        std::vector<engine::GameObject*> out;
-        for (auto* t : engine::FindObjectsOfType<engine::Transform>())
-            if (t->gameObject()->name() == cloneName) out.push_back(t->gameObject());
-        return out;
-    }
     std::vector<engine::GameObject*> Pellets() { return Live("Pellet(Clone)"); }
 };
 
