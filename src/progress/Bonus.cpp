@@ -1,9 +1,10 @@
 // Secret orbs: the spin, and what touching one does.
 #include "progress/Bonus.h"
 
+#include <cstdint>
+#include <cstring>
 #include "combat/Combat.h"
 #include "combat/Punch.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/Prefs.h"
@@ -32,10 +33,33 @@ constexpr const char* kSuperChargeTip =
     "<color=red>RED SOUL ORBS</color> give <color=lime>200 HEALTH</color>. \n"
     "Overheal cannot be regained with blood.";
 
-float SpinRate() { return static_cast<float>(Random::Range(kSpinMin, kSpinMaxExclusive)); }
+// The spin is only for show, so it is drawn from the orb's own place rather than the game's
+// random source: hiding an orb in a level must not change what the level's husks, shakes
+// and spreads draw after it (a replayed input would play differently).
+uint64_t NextSpinBits(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+Vector3 SpinRates(Vector3 place) {
+    uint64_t state = 0;
+    for (float f : {place.x, place.y, place.z}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        state = state * 31 + bits;
+    }
+    auto rate = [&] {
+        const uint64_t span = static_cast<uint64_t>(kSpinMaxExclusive - kSpinMin);
+        return static_cast<float>(kSpinMin + static_cast<int>(NextSpinBits(state) % span));
+    };
+    const float x = rate(), y = rate(), z = rate();
+    return {x, y, z};
+}
 }  // namespace
 
-void Bonus::Start() { cRotation = Vector3(SpinRate(), SpinRate(), SpinRate()); }
+void Bonus::Start() { cRotation = SpinRates(transform()->position()); }
 
 void Bonus::Update() { transform()->Rotate(cRotation * (kSpinDegreesPerSecond * Time::deltaTime)); }
 

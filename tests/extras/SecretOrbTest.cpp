@@ -2,6 +2,7 @@
 // supercharges and explains itself once per device; an orb found in an earlier run comes
 // back as a ghost that still gives its effect but counts nothing.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/core/Log.h"
 #include "engine/data/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
@@ -58,6 +59,11 @@ TEST_F(OrbRun, AnOrbCountsOnceForTheResultsAndARedOneSuperchargesWithOneTip) {
     ASSERT_TRUE(plain && red);
     ASSERT_FALSE(plain->GetComponent<game::Bonus>()->superCharge);
     ASSERT_TRUE(red->GetComponent<game::Bonus>()->superCharge);
+    for (auto* orb : Orbs())
+        for (float rate : {orb->cRotation.x, orb->cRotation.y, orb->cRotation.z}) {
+            EXPECT_EQ(rate, std::floor(rate));
+            EXPECT_TRUE(rate >= -5 && rate <= 4) << rate;
+        }
     engine::LogCapture log;
 
     Touch(plain);

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "menus/IntroTextController.h"
 #include "player/CameraController.h"
 #include "player/GroundCheck.h"
 #include "player/NewMovement.h"
@@ -107,11 +108,19 @@ struct Fall {
     Vector3 at;
 };
 
+// A level that opens with the typed intro holds the player still until the intro's second
+// page shows; the ledges are about the floors, so the page shows at once.
+void ShowIntroSecondPages() {
+    for (auto* intro : FindObjectsOfType<IntroTextController>())
+        if (GameObject* page = intro->page2Screen.get()) page->SetActive(true);
+}
+
 // Places the player before the ledge facing out and moves it off at the gait, then steps
 // until it dies, stands on a floor again, or the few seconds run out.
 Fall RunOff(testing_support::TestWorld& world, const char* level, const Ledge& ledge, Gait gait) {
     Fall run;
     if (!SceneManager::Get().LoadSceneNow(level)) return run;
+    ShowIntroSecondPages();
     world.Step(2);
     Ref<GameObject> player(GameObject::FindWithTag(tag::Player));
     auto* body = player ? player->GetComponent<NewMovement>() : nullptr;
