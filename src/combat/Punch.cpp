@@ -178,7 +178,10 @@ void Punch::Update() {
         anim->SetLayerWeight(1, w);
     }
     if (shopping && NewInput::GetButtonDown("Fire1") && anim) anim->SetTrigger(anim::ShopTap);
-    if (shopping) Tap();
+    // A paused game (the camera is off, punching not allowed) taps nothing: the clicks are the
+    // menu's.
+    const bool paused = (fc && !fc->activated) || (cc && !cc->enabled());
+    if (shopping && !paused) Tap();
     else if (tapOver_ || tapPress_ || tapHeld_) StopTapping();
 
     if (returnToOrigRot && transform()->parent()) {

@@ -275,3 +275,17 @@ TEST(IntroViolenceScreen, ItsOwnClipPlaysAtHalfTheMasterVolume) {
     w.Step();
     EXPECT_FLOAT_EQ(video->GetDirectAudioVolume(0), 0.4f);
 }
+
+TEST(IntroTextController, TheCalibrationSlidersStoreTheVolumesTheFirstRunSilenced) {
+    testing_support::TestWorld w;
+    auto* c = w.MakeWith<game::IntroTextController>("Intro");
+    struct Case {
+        float slider, stored;
+    };
+    for (const Case& k : {Case{67, 0.67f}, Case{0, 0}, Case{100, 1}, Case{250, 1}, Case{-5, 0}}) {
+        c->SoundVolume(k.slider);
+        c->MusicVolume(k.slider);
+        EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("MaVo", -1), k.stored) << k.slider;
+        EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("MuVo", -1), k.stored) << k.slider;
+    }
+}

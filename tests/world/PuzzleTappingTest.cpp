@@ -1,7 +1,8 @@
 // The tile puzzle of "Level 0-1"'s world room solved as a player does it: stepping up to the
 // screen holsters the weapons and puts the arm in its tapping mode, the crosshair is the
 // pointer, and holding fire on the start while looking across the fill to the end draws the
-// red path; letting go finishes it and the door opens. Leaving the zone brings the weapons back.
+// red path; letting go finishes it and the door opens. Leaving the zone brings the weapons
+// back; away from the screen, or paused, fire presses nothing on it.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "combat/FistControl.h"
@@ -10,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "menus/OptionsManager.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "support/TestWorld.h"
@@ -107,16 +109,27 @@ TEST_F(Tapping, TheArmDrawsTheRedPathAcrossTheScreenAndTheDoorOpens) {
     EXPECT_TRUE(guns->activated);
 }
 
-TEST_F(Tapping, AQuickTapOnTheScreenOutsideTheZoneDoesNothing) {
-    // Out of the zone fire is fire: the puzzle sees no press.
-    StandAt({-53.5f, 1.75f, 18});
-    world.Step(3);
-    LookAt(pc->panels[0].get());
-    world.Step();
-    Fire(true);
-    world.Step(3);
-    Fire(false);
-    world.Step();
-    EXPECT_FALSE(pc->puzzleInProgress);
-    EXPECT_TRUE(pc->activatedPanels.empty());
+TEST_F(Tapping, FireOutsideTheZoneOrWhilePausedPressesNothing) {
+    auto* options = GameObject::FindWithTag(tag::RoomManager)->GetComponent<OptionsManager>();
+    ASSERT_TRUE(options);
+    struct Case {
+        const char* name;
+        Vector3 at;
+        bool paused;
+    };
+    for (const Case& c : {Case{"outside the zone", {-53.5f, 1.75f, 18}, false}, Case{"paused at the screen", {-53.5f, 1.75f, 25.5f}, true}}) {
+        StandAt(c.at);
+        world.Step(3);
+        LookAt(pc->panels[0].get());
+        world.Step();
+        if (c.paused) options->Pause();
+        Fire(true);
+        world.Step(3);
+        Fire(false);
+        world.Step();
+        if (c.paused) options->UnPause();
+        world.Step();
+        EXPECT_FALSE(pc->puzzleInProgress) << c.name;
+        EXPECT_TRUE(pc->activatedPanels.empty()) << c.name;
+    }
 }
