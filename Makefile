@@ -27,7 +27,7 @@ debug: deps
 # which plays the movement course of the first level from a script and stops.
 play: release
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then build/release/game $(ARGS); \
-	else build/release/game --headless --input data/demo/course.json --frames 480 $(ARGS); fi
+	else build/release/game --headless --scene "Level 0-1" --input data/demo/course.json --frames 480 $(ARGS); fi
 
 # Picture tests need a display; where there is none they get a virtual one.
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"

@@ -27,13 +27,15 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Engine.h"
+#include "progress/GameProgressSaver.h"
+#include "world/Names.h"
 
 namespace {
 
 // The log file, in the user data folder: the whole log of the last run, for a bug report.
 constexpr const char* kLogFileName = "game.log";
-// The scene a plain start opens; the sample level until the menus exist.
-constexpr const char* kStartScene = "Level 0-1";
+// A player's first start opens on the content warning, which goes on to the tutorial.
+constexpr const char* kFirstRunScene = "Intro";
 // Headless runs step a fixed frame time so that every run of the same input is the same.
 constexpr int kHeadlessFps = 60;
 constexpr float kHeadlessFrameSeconds = 1.0f / kHeadlessFps;
@@ -44,7 +46,7 @@ constexpr uint64_t kHeadlessSeed = 1;
 const char* const kUsage =
     "usage: game [options]\n"
     "  --headless       run without a window (also the case when no display exists)\n"
-    "  --scene NAME     start in the scene NAME (default \"Level 0-1\")\n"
+    "  --scene NAME     start in the scene NAME (default: the first run's warning and intro, then the main menu)\n"
     "  --frames N       run N frames, then quit (headless runs otherwise go on until Ctrl-C)\n"
     "  --data DIR       read the game's data from DIR\n"
     "  --user-dir DIR   keep settings and saves in DIR\n"
@@ -57,7 +59,7 @@ const char* const kUsage =
 
 struct Options {
     bool headless = false;
-    std::string scene = kStartScene;
+    std::string scene;  // empty: the player's own start
     long long frames = -1;  // -1: until asked to stop
     std::string dataDir;
     std::string userDir;
@@ -294,6 +296,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine::SceneManager& scenes = engine::SceneManager::Get();
+        // A player's first start shows the content warning and the intro before anything
+        // else; once the intro has been seen the game opens at the main menu. A scene asked
+        // for by name is a check's or a developer's, and starts as asked.
+        if (o.scene.empty()) o.scene = game::GameProgressSaver::GetIntro() ? game::scene::MainMenu : kFirstRunScene;
         if (!scenes.LoadSceneNow(o.scene)) {
             engine::Log::Error("cannot start: scene \"" + o.scene + "\" did not load");
             return 1;

@@ -20,10 +20,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "player/input/InputManager.h"
@@ -174,6 +178,11 @@ void Punch::Update() {
         anim->SetLayerWeight(1, w);
     }
     if (shopping && NewInput::GetButtonDown("Fire1") && anim) anim->SetTrigger(anim::ShopTap);
+    // A paused game (the camera is off, punching not allowed) taps nothing: the clicks are the
+    // menu's.
+    const bool paused = (fc && !fc->activated) || (cc && !cc->enabled());
+    if (shopping && !paused) Tap();
+    else if (tapOver_ || tapPress_ || tapHeld_) StopTapping();
 
     if (returnToOrigRot && transform()->parent()) {
         engine::Transform* p = transform()->parent();
@@ -466,6 +475,66 @@ void Punch::CoinFlip() {
 
 void Punch::EquipAnimation() {
     if (anim) anim->SetTrigger("Equip");
+}
+
+// The crosshair is the centre of the first-person camera's picture; that point goes through
+// the UI's own raycast, so world-space screens are hit where they are drawn. The first
+// graphic of a world-space screen under it that answers the pointer takes it.
+void Punch::Tap() {
+    using namespace engine;
+    PointerEventData e;
+    const Camera* view = cam ? cam->gameObject()->GetComponent<Camera>() : nullptr;
+    if (!view) view = Camera::main();
+    const Rect px = view ? view->pixelRect() : Rect{};
+    e.position = {px.x + px.width * 0.5f, px.y + px.height * 0.5f};
+    e.pressPosition = e.position;
+    GameObject* over = nullptr;
+    if (EventSystem* es = view ? EventSystem::current() : nullptr) {
+        for (const RaycastResult& hit : es->RaycastAll(e.position)) {
+            GameObject* go = hit.gameObject.get();
+            const Graphic* g = hit.graphic.get();
+            const Canvas* canvas = g ? g->canvas() : nullptr;
+            if (!canvas || canvas->rootCanvas().renderMode != RenderMode::WorldSpace) continue;
+            if (FindHandler<PointerDownHandler>(go) || FindHandler<PointerEnterHandler>(go) ||
+                FindHandler<PointerClickHandler>(go)) {
+                over = go;
+                e.pointerCurrentRaycast = hit;
+                break;
+            }
+        }
+    }
+    if (over != tapOver_.get()) {
+        if (GameObject* old = tapOver_.get()) ExecuteHierarchy<PointerExitHandler>(old, [&](PointerExitHandler& h) { h.OnPointerExit(e); });
+        tapOver_ = over;
+        e.pointerEnter = over;
+        if (over) ExecuteHierarchy<PointerEnterHandler>(over, [&](PointerEnterHandler& h) { h.OnPointerEnter(e); });
+    }
+    const bool held = NewInput::GetButtonDown("Fire1");
+    if (held && !tapHeld_ && over) {
+        e.pointerPress = over;
+        GameObject* took = ExecuteHierarchy<PointerDownHandler>(over, [&](PointerDownHandler& h) { h.OnPointerDown(e); });
+        tapPress_ = took ? took : FindHandler<PointerClickHandler>(over);
+    } else if (!held && tapHeld_) {
+        GameObject* pressed = tapPress_.get();
+        tapPress_ = nullptr;
+        if (pressed) {
+            Execute<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+            if (over && FindHandler<PointerClickHandler>(over) == pressed)
+                Execute<PointerClickHandler>(pressed, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
+        }
+    }
+    tapHeld_ = held;
+}
+
+// Leaving shop mode lets go of whatever the tap was on, so no screen is left mid-press.
+void Punch::StopTapping() {
+    using namespace engine;
+    PointerEventData e;
+    if (GameObject* pressed = tapPress_.get()) Execute<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+    if (GameObject* old = tapOver_.get()) ExecuteHierarchy<PointerExitHandler>(old, [&](PointerExitHandler& h) { h.OnPointerExit(e); });
+    tapPress_ = nullptr;
+    tapOver_ = nullptr;
+    tapHeld_ = false;
 }
 
 void Punch::ShopMode() {

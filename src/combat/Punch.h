@@ -3,6 +3,8 @@
 // in front of the camera, hits an enemy or a wall, and picks up, socket-places or throws an
 // item. Parry is the game's one parry reward (full heal, flash, style "PARRY"): enemies whose
 // melee window is punched call it too; beams and coins call ParryFlash for an interruption.
+// In shop mode (a shop or screen zone) the arm taps instead: the crosshair is the pointer of
+// the world-space screens, and fire pressed and released are the pointer going down and up.
 #pragma once
 #include <memory>
 #include <string>
@@ -113,6 +115,12 @@ private:
     engine::Ref<engine::TrailRenderer> trail;
     engine::Ref<ProjectileParryZone> parryZone;
     bool parryZoneLooked = false;
+
+    // The tapping mode's pointer: what the crosshair is over, what took the press.
+    void Tap();
+    void StopTapping();
+    engine::Ref<engine::GameObject> tapOver_, tapPress_;
+    bool tapHeld_ = false;
 };
 
 }  // namespace game

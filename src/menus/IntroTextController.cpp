@@ -112,6 +112,14 @@ void IntroTextController::Update() {
     }
 }
 
+void IntroTextController::SoundVolume(float sliderValue) {
+    engine::Prefs::SetFloat("MaVo", engine::Mathf::Clamp(sliderValue / kSliderScale, 0.0f, 1.0f));
+}
+
+void IntroTextController::MusicVolume(float sliderValue) {
+    engine::Prefs::SetFloat("MuVo", engine::Mathf::Clamp(sliderValue / kSliderScale, 0.0f, 1.0f));
+}
+
 void IntroTextController::Describe(engine::Schema<IntroTextController>& s) {
     s.field("firstTime", &IntroTextController::firstTime)
         .field("page2Screen", &IntroTextController::page2Screen)
@@ -119,7 +127,9 @@ void IntroTextController::Describe(engine::Schema<IntroTextController>& s) {
         .field("soundSlider", &IntroTextController::soundSlider)
         .field("musicSlider", &IntroTextController::musicSlider)
         .field("audmix", &IntroTextController::audmix)
-        .op("SlowDown", &IntroTextController::SlowDown);
+        .op("SlowDown", &IntroTextController::SlowDown)
+        .op("SoundVolume", &IntroTextController::SoundVolume)
+        .op("MusicVolume", &IntroTextController::MusicVolume);
 }
 ENGINE_REGISTER(IntroTextController);
 

@@ -44,6 +44,10 @@ public:
     void Update() override;
 
     void SlowDown() { inMenu = true; }
+    // The calibration window's sliders (0 to 100): the first run starts silent, and these are
+    // where the player brings the sound and the music back.
+    void SoundVolume(float sliderValue);
+    void MusicVolume(float sliderValue);
 
     static void Describe(engine::Schema<IntroTextController>& s);
 

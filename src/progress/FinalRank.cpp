@@ -209,6 +209,11 @@ std::string FinalRank::TimeText(int shownMinutes, float shownSeconds) {
     return std::to_string(shownMinutes) + ":" + s;
 }
 
+std::string FinalRank::ClockText(float totalSeconds) {
+    const int minutes = static_cast<int>(std::floor(totalSeconds / 60));
+    return TimeText(minutes, totalSeconds - 60.0f * static_cast<float>(minutes));
+}
+
 void FinalRank::ShowSecretsLine(int found) {
     SetText(secrets, std::to_string(found) + " / " + std::to_string(levelSecrets.size()));
 }

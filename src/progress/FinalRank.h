@@ -96,6 +96,8 @@ public:
     static std::string PointsText(int points);
     // 125.5 -> "2:05.500".
     static std::string TimeText(int minutes, float seconds);
+    // A level clock in seconds as whole minutes and the rest, the way TimeText writes them.
+    static std::string ClockText(float totalSeconds);
 
     static void Describe(engine::Schema<FinalRank>& s);
 

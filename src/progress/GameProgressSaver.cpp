@@ -138,6 +138,22 @@ void GameProgressSaver::AddGear(const std::string& gear) {
     });
 }
 
+bool GameProgressSaver::GetIntro() {
+    const std::string path = GeneralPath();
+    GameProgressMoneyAndGear record;
+    std::string error;
+    switch (saves::Read(path, record, error)) {
+        case saves::ReadResult::Read: return record.introSeen;
+        case saves::ReadResult::Missing: return false;
+        case saves::ReadResult::Failed: break;
+    }
+    // The intro plays again rather than the game refusing to start; the file stays as it is.
+    Log::DeveloperWarning("Load Failed");
+    Log::Info("save file " + path + ": " + error);
+    ReportToChecker();
+    return false;
+}
+
 void GameProgressSaver::SetIntro(bool beat) {
     Log::Info("Setting Intro");
     ChangeGeneral("Save Failed", [beat](GameProgressMoneyAndGear& r, std::string&) {

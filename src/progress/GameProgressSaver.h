@@ -2,7 +2,8 @@
 // call: level reached per difficulty, money, owned gear, the intro and tutorial flags and
 // the secret missions, kept in save files under the user data folder's "Saves". Its
 // queries answer fixed values that unlock everything (each logged as a failed load and
-// reported to the progress checker); its writers read, change and rewrite the files.
+// reported to the progress checker), except the intro flag, which is read from its file;
+// its writers read, change and rewrite the files.
 #pragma once
 #include <string>
 
@@ -26,7 +27,9 @@ public:
     static int CheckGear(const std::string& gear);
     // Equips every owned weapon variation in the settings (the arm codes are left alone).
     static void LoadGear();
-    static bool GetIntro() { return true; }
+    // Whether the first start's intro has been seen: the general file's flag; a missing file
+    // (a new player) or one that does not read (logged) counts as not seen.
+    static bool GetIntro();
     static bool GetTutorial() { return true; }
 
     // Records levelnum as reached on the stored difficulty; progress never goes backwards.

@@ -68,9 +68,7 @@ void GlobalLevelStats::LockRestartButtons() {
 }
 
 void GlobalLevelStats::Show(const std::string& sceneName) {
-    float total = timesofar + (sm ? sm->seconds : timetemp);
-    int minutes = static_cast<int>(std::floor(total / 60));
-    SetText(time, FinalRank::TimeText(minutes, total - 60.0f * static_cast<float>(minutes)));
+    SetText(time, FinalRank::ClockText(timesofar + (sm ? sm->seconds : timetemp)));
     SetText(kills, engine::Format::Number(killstemp + killssofar));
     SetText(style, engine::Format::Number(styletemp + stylesofar));
     SetText(title, sceneName);

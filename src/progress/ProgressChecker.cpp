@@ -1,18 +1,15 @@
 #include "progress/ProgressChecker.h"
 
-#include "engine/data/SceneManager.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "progress/GameProgressSaver.h"
-#include "world/Names.h"
 
 namespace game {
 
 void ProgressChecker::Awake() {
+    // The first start's warning, intro and tutorial are chosen where the game starts (the
+    // player's own start opens the warning until the intro is seen), so a level asked for by
+    // name, or entered from the menu, is the level that plays.
     engine::DontDestroyOnLoad(gameObject());
-    if (GameProgressSaver::GetTutorial() && GameProgressSaver::GetIntro()) return;
-    engine::SceneManager::Get().LoadScene(scene::Tutorial);
-    continueWithoutSaving = false;
 }
 
 void ProgressChecker::SaveLoadError() { continueWithoutSaving = true; }

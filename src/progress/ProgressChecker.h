@@ -1,6 +1,5 @@
 // Told when a save file cannot be read or written, so the game goes on without saving. It
-// sits on the object tagged "OptionsManager" and lives across scene loads; at its creation
-// it sends a player who has not finished the tutorial and the intro to the tutorial.
+// sits on the object tagged "OptionsManager" and lives across scene loads.
 #pragma once
 #include "engine/scene/Behaviour.h"
 

@@ -19,6 +19,8 @@
 #include "player/WallCheck.h"
 #include "player/input/KeyCode.h"
 #include "player/input/NewInput.h"
+#include "progress/Bonus.h"
+#include "progress/DiscordController.h"
 #include "progress/FinalRank.h"
 #include "progress/RankLetters.h"
 #include "progress/RankSaveSystem.h"
@@ -102,7 +104,9 @@ void StatsManager::RestoreRecord(const RankData& record) {
         }
         if (!found[static_cast<size_t>(i)]) continue;
         if (GameObject* orb = secretObjects[static_cast<size_t>(i)].get()) {
-            if (bonusGhost) Instantiate(bonusGhost.get(), orb->transform()->position(), orb->transform()->rotation());
+            const Bonus* bonus = orb->GetComponent<Bonus>();
+            const Ref<GameObject>& ghost = bonus && bonus->superCharge ? bonusGhostSupercharge : bonusGhost;
+            if (ghost) Instantiate(ghost.get(), orb->transform()->position(), orb->transform()->rotation());
             Destroy(orb);
         }
         secretObjects[static_cast<size_t>(i)] = nullptr;
@@ -115,6 +119,7 @@ void StatsManager::Update() {
     if (nm && nm->hp <= 0 && !nm->endlessMode && NewInput::GetKeyDown(key::R)) Restart();
     if (timer) seconds += Time::deltaTime;
     if (stylePoints < 0) stylePoints = 0;
+    if (!endlessMode) DiscordController::UpdateStyle(stylePoints);
 }
 
 void StatsManager::StartTimer() {
@@ -250,6 +255,7 @@ void StatsManager::Describe(Schema<StatsManager>& s) {
         .field("styleRanks", &StatsManager::styleRanks)
         .field("rankSounds", &StatsManager::rankSounds)
         .field("bonusGhost", &StatsManager::bonusGhost)
+        .field("bonusGhostSupercharge", &StatsManager::bonusGhostSupercharge)
         .field("casualFR", &StatsManager::casualFR)
         .field("endlessMode", &StatsManager::endlessMode)
         .field("crosshair", &StatsManager::crosshair)

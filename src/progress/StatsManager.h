@@ -36,6 +36,7 @@ public:
     std::vector<int> timeRanks, killRanks, styleRanks;            // the D-C, C-B, B-A, A-S limits
     std::vector<std::shared_ptr<engine::AudioClip>> rankSounds;   // B, A and S
     engine::Ref<engine::GameObject> bonusGhost;  // placed where a secret of an earlier run was
+    engine::Ref<engine::GameObject> bonusGhostSupercharge;  // the same for a red orb
     bool casualFR = false;
     bool endlessMode = false;
 

@@ -144,18 +144,6 @@ void ShopZone::Describe(Schema<ShopZone>& s) {
         .op("ForceOff", &ShopZone::ForceOff);
 }
 
-// ---- ScreenZone ----
-
-void ScreenZone::OnTriggerEnter(Collider& other) {
-    if (IsPlayer(other)) Holster(other.gameObject(), gc, pun);
-}
-
-void ScreenZone::OnTriggerExit(Collider& other) {
-    if (IsPlayer(other)) Unholster(other.gameObject(), gc, pun);
-}
-
-void ScreenZone::Describe(Schema<ScreenZone>& s) { s.field("gc", &ScreenZone::gc).field("pun", &ScreenZone::pun); }
-
 // ---- ShopMother ----
 
 void ShopMother::Start() {
@@ -249,7 +237,6 @@ void ShopGearChecker::OnEnable() {
 void ShopGearChecker::Describe(Schema<ShopGearChecker>& s) { s.field("shopcats", &ShopGearChecker::shopcats); }
 
 ENGINE_REGISTER(ShopZone);
-ENGINE_REGISTER(ScreenZone);
 ENGINE_REGISTER(ShopMother);
 ENGINE_REGISTER(ShopButton);
 ENGINE_REGISTER(ShopCategory);

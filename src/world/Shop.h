@@ -1,6 +1,6 @@
 // Shop terminals: a room-sized trigger with a world-space screen (ShopZone) that holsters
 // the weapons and puts the arm in its tapping mode while the player is inside, the same
-// without a screen (ScreenZone), the shop as a menu overlay (ShopMother), and the screens'
+// (the same without a screen is ScreenZone, in its own file), the shop as a menu overlay (ShopMother), and the screens'
 // widgets: buttons, weapon categories and the category checker. Level data places them.
 #pragma once
 #include <string>
@@ -54,17 +54,6 @@ private:
 };
 
 // Entering holsters the weapons and lets the arm tap; leaving gives them back.
-class ScreenZone : public engine::Behaviour {
-public:
-    engine::Ref<GunControl> gc;
-    engine::Ref<FistControl> pun;
-
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
-
-    static void Describe(engine::Schema<ScreenZone>& s);
-};
-
 class ShopMother : public engine::Behaviour {
 public:
     engine::Ref<ShopZone> shop;

@@ -3,6 +3,7 @@
 // picture fade; and the warning video decoded frame by frame to the screen before the menu.
 #include <gtest/gtest.h>
 #include "engine/data/SceneManager.h"
+#include "engine/platform/Paths.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,8 @@
 #include "menus/IntroTextController.h"
 #include "menus/IntroViolenceScreen.h"
 #include "menus/OptionsManager.h"
+#include "progress/GameProgressSaver.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 #include "world/Names.h"
 
@@ -150,21 +153,26 @@ TEST(IntroText, AQuestionIsAnsweredYesOrNoAndNeverHangs) {
 }
 
 TEST(IntroText, TheFirstRunIntroShowsOnlyUntilItIsSeen) {
-    // The progress store answers the intro as seen, so the short version of later runs shows.
-    testing_support::TestWorld w;
-    engine::GameObject* first = w.Make("First");
-    engine::GameObject* second = w.Make("Second");
-    first->SetActive(false);
-    second->SetActive(false);
-    engine::GameObject* checkerObj = w.Make("Checker");
-    checkerObj->SetActive(false);
-    auto* checker = checkerObj->AddComponent<game::IntroTextChecker>();
-    checker->firstTime = first;
-    checker->secondTime = second;
-    checkerObj->SetActive(true);
-    EXPECT_TRUE(second->activeSelf());
-    EXPECT_FALSE(first->activeSelf());
-    EXPECT_FALSE(checkerObj->activeSelf());
+    testing_support::TempDir user;
+    engine::Paths::SetUserDir(user.path());
+    for (bool seen : {false, true}) {
+        testing_support::TestWorld w;
+        if (seen) game::GameProgressSaver::SetIntro(true);
+        engine::GameObject* first = w.Make("First");
+        engine::GameObject* second = w.Make("Second");
+        first->SetActive(false);
+        second->SetActive(false);
+        engine::GameObject* checkerObj = w.Make("Checker");
+        checkerObj->SetActive(false);
+        auto* checker = checkerObj->AddComponent<game::IntroTextChecker>();
+        checker->firstTime = first;
+        checker->secondTime = second;
+        checkerObj->SetActive(true);
+        EXPECT_EQ(second->activeSelf(), seen);
+        EXPECT_EQ(first->activeSelf(), !seen);
+        EXPECT_FALSE(checkerObj->activeSelf());
+    }
+    engine::Paths::SetUserDir("");
 }
 
 TEST(IntroTextController, SlidersFreezeAndTheFadeEndsTheIntro) {
@@ -207,6 +215,10 @@ TEST(IntroTextController, SlidersFreezeAndTheFadeEndsTheIntro) {
 
 TEST(IntroViolenceScreen, PlaysTheClipFrameByFrameThenFadesToTheMenu) {
     testing_support::TestWorld w;
+    // A player who has seen the intro goes on to the menu (a new one to the tutorial).
+    testing_support::TempDir user;
+    engine::Paths::SetUserDir(user.path());
+    game::GameProgressSaver::SetIntro(true);
     engine::Prefs::SetFloat("MaVo", 0.8f);
     engine::GameObject* screen = w.Make("Warning");
     screen->SetActive(false);
@@ -248,6 +260,7 @@ TEST(IntroViolenceScreen, PlaysTheClipFrameByFrameThenFadesToTheMenu) {
     w.StepSeconds(3.05f);
     EXPECT_TRUE(warning->fade);
     ASSERT_TRUE(w.StepUntil([&] { return engine::SceneManager::Get().activeSceneName() == game::scene::MainMenu; }, 120));
+    engine::Paths::SetUserDir("");
 }
 
 TEST(IntroViolenceScreen, ItsOwnClipPlaysAtHalfTheMasterVolume) {
@@ -261,4 +274,18 @@ TEST(IntroViolenceScreen, ItsOwnClipPlaysAtHalfTheMasterVolume) {
     screen->AddComponent<game::IntroViolenceScreen>();
     w.Step();
     EXPECT_FLOAT_EQ(video->GetDirectAudioVolume(0), 0.4f);
+}
+
+TEST(IntroTextController, TheCalibrationSlidersStoreTheVolumesTheFirstRunSilenced) {
+    testing_support::TestWorld w;
+    auto* c = w.MakeWith<game::IntroTextController>("Intro");
+    struct Case {
+        float slider, stored;
+    };
+    for (const Case& k : {Case{67, 0.67f}, Case{0, 0}, Case{100, 1}, Case{250, 1}, Case{-5, 0}}) {
+        c->SoundVolume(k.slider);
+        c->MusicVolume(k.slider);
+        EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("MaVo", -1), k.stored) << k.slider;
+        EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("MuVo", -1), k.stored) << k.slider;
+    }
 }

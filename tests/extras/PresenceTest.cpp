@@ -13,7 +13,9 @@
 #include <vector>
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/World.h"
 #include "progress/DiscordController.h"
+#include "progress/StatsManager.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -214,5 +216,31 @@ TEST(Presence, TheOptionSwitchesItAndNoClientIsNoError) {
         w.Step();
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
         EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    }
+}
+
+TEST(Presence, TheLevelsStatisticsReportTheStyleTotalEveryFrameUnlessEndless) {
+    testing_support::TempDir dir;
+    FakeClient client(dir.path());
+    for (bool endless : {false, true}) {
+        testing_support::TestWorld w;
+        const std::string manager = std::string(R"({ "id": "rm", "name": "Room Manager", "tag": "RoomManager",
+            "components": [{ "type": "StatsManager", "endlessMode": )") + (endless ? "true" : "false") + "}] }";
+        ASSERT_NE(w.LoadScene(SceneWith(std::string(kController) + "," + manager), "Level 0-1"), nullptr);
+        w.Step();
+        auto* stats = engine::FindObjectOfType<game::StatsManager>();
+        ASSERT_NE(stats, nullptr);
+        client.Take();
+        stats->stylePoints = 320;
+        w.Step();
+        std::vector<Frame> frames = client.Take();
+        if (endless) {
+            EXPECT_EQ(Activities(frames), 0);
+        } else {
+            ASSERT_EQ(Activities(frames), 1);
+            EXPECT_EQ(LastActivity(frames)["details"], "STYLE: 320");
+        }
+        w.Step(3);  // the same total sends nothing more
+        EXPECT_EQ(Activities(client.Take()), 0);
     }
 }

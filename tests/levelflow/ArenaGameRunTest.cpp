@@ -12,7 +12,7 @@
 TEST(ArenaGameRun, DyingInTheArenaAndPressingRRebuildsItWithoutAWordOnTheTerminal) {
     testing_support::TempDir scratch;
     testing_support::GameRun run;
-    ASSERT_TRUE(run.Start({"--headless", "--user-dir", scratch / "user", "--input",
+    ASSERT_TRUE(run.Start({"--headless", "--user-dir", scratch / "user", "--scene", "Level 0-1", "--input",
                            GAME_DATA_DIR "/../tests/levelflow/arena_run.json", "--frames", "1100"}));
     EXPECT_EQ(run.Wait(), 0);
     EXPECT_EQ(run.log, "") << "a headless run with --frames prints nothing";

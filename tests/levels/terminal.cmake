@@ -27,7 +27,7 @@ endfunction()
 # The lines the level's components write as they play the script: kept in the log, never
 # on the player's terminal.
 set(component_lines "gamepad connected: Keyboard and mouse" "warning: Load Failed" "Cancelled Attack" "rhit.point: (")
-set(play --frames 1100 --input ${INPUT} --user-dir ${USER_DIR})
+set(play --scene "Level 0-1" --frames 1100 --input ${INPUT} --user-dir ${USER_DIR})
 
 run_game(quiet ${GAME} --headless ${play})
 if(NOT quiet_TERMINAL STREQUAL "")

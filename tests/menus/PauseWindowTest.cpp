@@ -41,7 +41,7 @@ protected:
         std::ofstream(script) << "{ \"steps\": [" << steps << "] }";
         const std::string shot = scratch / (name + ".png");
         GameRun run;
-        EXPECT_TRUE(run.Start({"--user-dir", scratch / name, "--input", script, "--frames", std::to_string(frames),
+        EXPECT_TRUE(run.Start({"--user-dir", scratch / name, "--scene", "Level 0-1", "--input", script, "--frames", std::to_string(frames),
                                "--screenshot", shot}));
         EXPECT_EQ(run.Wait(), 0) << run.log;
         return engine::PixelImage::LoadPNG(shot);

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "menus/IntroTextController.h"
 #include "player/CameraController.h"
 #include "player/GroundCheck.h"
 #include "player/NewMovement.h"
@@ -24,12 +25,13 @@ namespace {
 
 // The levels a player can reach today,
 // and how many open ledges each has at least: "Level 0-1" the pit's two sides, the far
-// floor's open right side and its end; "Level 0-2" is walled up to its final pit.
+// floor's open right side and its end; "Level 0-2" and the "Tutorial" are walled up to
+// their final pits.
 struct SampleLevel {
     const char* name;
     size_t minLedges;
 };
-const SampleLevel kSampleLevels[] = {{scene::Level0_1, 4}, {scene::Level0_2, 1}};
+const SampleLevel kSampleLevels[] = {{scene::Level0_1, 4}, {scene::Level0_2, 1}, {scene::Tutorial, 1}};
 
 constexpr float kSampleSpacing = 1.0f;   // m between the points tried along an edge
 constexpr float kCornerInset = 1.0f;     // m kept from a floor's corners, where walls meet
@@ -106,11 +108,19 @@ struct Fall {
     Vector3 at;
 };
 
+// A level that opens with the typed intro holds the player still until the intro's second
+// page shows; the ledges are about the floors, so the page shows at once.
+void ShowIntroSecondPages() {
+    for (auto* intro : FindObjectsOfType<IntroTextController>())
+        if (GameObject* page = intro->page2Screen.get()) page->SetActive(true);
+}
+
 // Places the player before the ledge facing out and moves it off at the gait, then steps
 // until it dies, stands on a floor again, or the few seconds run out.
 Fall RunOff(testing_support::TestWorld& world, const char* level, const Ledge& ledge, Gait gait) {
     Fall run;
     if (!SceneManager::Get().LoadSceneNow(level)) return run;
+    ShowIntroSecondPages();
     world.Step(2);
     Ref<GameObject> player(GameObject::FindWithTag(tag::Player));
     auto* body = player ? player->GetComponent<NewMovement>() : nullptr;

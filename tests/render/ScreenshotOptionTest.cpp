@@ -33,7 +33,7 @@ protected:
         if (!fs::exists(GamePath())) GTEST_SKIP() << "the game is not built beside the tests";
     }
     std::vector<std::string> Args(const std::string& shot, const char* frames) {
-        return {"--user-dir", scratch / "user", "--seed", "1", "--screenshot", shot, "--frames", frames};
+        return {"--user-dir", scratch / "user", "--scene", "Level 0-1", "--seed", "1", "--screenshot", shot, "--frames", frames};
     }
     testing_support::TempDir scratch;
 };
@@ -79,7 +79,7 @@ TEST_F(ScreenshotOption, TheSameInputDrawsTheSamePictureTwiceWithoutASeed) {
     for (const char* name : {"first.png", "second.png"}) {
         const std::string shot = scratch / name;
         GameRun run;
-        ASSERT_TRUE(run.Start({"--user-dir", scratch / "user", "--input", script, "--screenshot", shot, "--frames", "40"}));
+        ASSERT_TRUE(run.Start({"--user-dir", scratch / "user", "--scene", "Level 0-1", "--input", script, "--screenshot", shot, "--frames", "40"}));
         ASSERT_EQ(run.Wait(), 0) << run.log;
         engine::PixelImage img = engine::PixelImage::LoadPNG(shot);
         ASSERT_FALSE(img.empty());
