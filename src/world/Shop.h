@@ -1,6 +1,6 @@
 // Shop terminals: a room-sized trigger with a world-space screen (ShopZone) that holsters
-// the weapons and puts the arm in its tapping mode while the player is inside, the same
-// (the same without a screen is ScreenZone, in its own file), the shop as a menu overlay (ShopMother), and the screens'
+// the weapons and puts the arm in its tapping mode while the player is inside (ScreenZone
+// does the same without a shop), the shop as a menu overlay (ShopMother), and the screens'
 // widgets: buttons, weapon categories and the category checker. Level data places them.
 #pragma once
 #include <string>
