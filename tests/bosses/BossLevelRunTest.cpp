@@ -1,0 +1,60 @@
+// Whole runs of the boss levels as the game loads them: the player walks in, the doors lock,
+// the intro plays, the boss music takes over and the fight starts.
+#include <gtest/gtest.h>
+#include "bosses/StatueBoss.h"
+#include "bosses/StatueIntro.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "player/NewMovement.h"
+#include "support/TestWorld.h"
+#include "world/Door.h"
+#include "world/MusicManager.h"
+#include "world/Names.h"
+
+namespace {
+game::NewMovement* Player() {
+    engine::GameObject* p = engine::GameObject::FindWithTag(game::tag::Player);
+    return p ? p->GetComponent<game::NewMovement>() : nullptr;
+}
+
+game::Door* DoorNamed(const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go ? go->GetComponent<game::Door>() : nullptr;
+}
+}  // namespace
+
+TEST(BossLevels, InTheStatueLevelTheIntroPlaysBehindLockedDoorsAndTheBossFights) {
+    testing_support::TestWorld w;
+    ASSERT_TRUE(engine::SceneManager::Get().LoadSceneNow("Level 0-5"));
+    w.Step();
+    engine::Gamepad* pad = &engine::InputSystem::Get().ConnectGamepad();
+    game::NewMovement* nm = Player();
+    ASSERT_NE(nm, nullptr);
+    auto* checker = engine::FindObjectOfType<game::StatueIntroChecker>();
+    ASSERT_NE(checker, nullptr);
+    w.StepSeconds(2);
+
+    pad->SetLeftStick(engine::Vector2(0, 1));
+    ASSERT_TRUE(w.StepUntil([&] { return nm->transform()->position().z > 54; }, 60 * 6)) << "the player walks into the arena";
+    pad->SetLeftStick(engine::Vector2(0, 0));
+    w.StepSeconds(1);
+    game::Door* entry = DoorNamed("Boss Entry Door");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->locked) << "the way back locks";
+    EXPECT_TRUE(checker->beenSeen) << "the first intro of the scene marks it seen";
+    EXPECT_EQ(engine::FindObjectsOfType<game::StatueBoss>().size(), 0u) << "the statue is still stone";
+
+    // The whole intro: 3 s of stillness, then the cracks, then the boss stands.
+    ASSERT_TRUE(w.StepUntil([] { return !engine::FindObjectsOfType<game::StatueBoss>().empty(); }, 60 * 8));
+    game::StatueBoss* boss = engine::FindObjectsOfType<game::StatueBoss>().front();
+    auto* music = engine::FindObjectOfType<game::MusicManager>();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->battleTheme.get(), nullptr);
+    EXPECT_NE(music->battleTheme->clip, nullptr);
+    EXPECT_NE(music->battleTheme->clip->name().find("MusicBoss"), std::string::npos) << "the boss theme takes over";
+
+    // It attacks: the player standing in the arena is hurt within a few seconds.
+    EXPECT_TRUE(w.StepUntil([&] { return nm->hp < 100 || nm->dead; }, 60 * 10));
+    EXPECT_TRUE(boss->inAction || boss->meleeRecharge < 1 || boss->rangedRecharge < 1);
+}
