@@ -1,6 +1,7 @@
 // Whole runs of the boss levels as the game loads them: the player walks in, the doors lock,
 // the intro plays, the boss music takes over and the fight starts.
 #include <gtest/gtest.h>
+#include "bosses/Mass.h"
 #include "bosses/StatueBoss.h"
 #include "bosses/StatueIntro.h"
 #include "engine/audio/AudioSource.h"
@@ -8,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "player/NewMovement.h"
 #include "support/TestWorld.h"
+#include "enemies/Statue.h"
 #include "world/Door.h"
 #include "world/MusicManager.h"
 #include "world/Names.h"
@@ -24,21 +26,30 @@ game::Door* DoorNamed(const char* name) {
 }
 }  // namespace
 
-TEST(BossLevels, InTheStatueLevelTheIntroPlaysBehindLockedDoorsAndTheBossFights) {
-    testing_support::TestWorld w;
-    ASSERT_TRUE(engine::SceneManager::Get().LoadSceneNow("Level 0-5"));
+namespace {
+// Loads the level, lets the player land and walks him into the arena.
+game::NewMovement* WalkIntoArena(testing_support::TestWorld& w, const char* level) {
+    if (!engine::SceneManager::Get().LoadSceneNow(level)) return nullptr;
     w.Step();
     engine::Gamepad* pad = &engine::InputSystem::Get().ConnectGamepad();
     game::NewMovement* nm = Player();
+    if (!nm) return nullptr;
+    w.StepSeconds(2);
+    pad->SetLeftStick(engine::Vector2(0, 1));
+    const bool in = w.StepUntil([&] { return nm->transform()->position().z > 54; }, 60 * 6);
+    pad->SetLeftStick(engine::Vector2(0, 0));
+    EXPECT_TRUE(in) << "the player walks into the arena of " << level;
+    w.StepSeconds(1);
+    return nm;
+}
+}  // namespace
+
+TEST(BossLevels, InTheStatueLevelTheIntroPlaysBehindLockedDoorsAndTheBossFights) {
+    testing_support::TestWorld w;
+    game::NewMovement* nm = WalkIntoArena(w, "Level 0-5");
     ASSERT_NE(nm, nullptr);
     auto* checker = engine::FindObjectOfType<game::StatueIntroChecker>();
     ASSERT_NE(checker, nullptr);
-    w.StepSeconds(2);
-
-    pad->SetLeftStick(engine::Vector2(0, 1));
-    ASSERT_TRUE(w.StepUntil([&] { return nm->transform()->position().z > 54; }, 60 * 6)) << "the player walks into the arena";
-    pad->SetLeftStick(engine::Vector2(0, 0));
-    w.StepSeconds(1);
     game::Door* entry = DoorNamed("Boss Entry Door");
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->locked) << "the way back locks";
@@ -57,4 +68,26 @@ TEST(BossLevels, InTheStatueLevelTheIntroPlaysBehindLockedDoorsAndTheBossFights)
     // It attacks: the player standing in the arena is hurt within a few seconds.
     EXPECT_TRUE(w.StepUntil([&] { return nm->hp < 100 || nm->dead; }, 60 * 10));
     EXPECT_TRUE(boss->inAction || boss->meleeRecharge < 1 || boss->rangedRecharge < 1);
+}
+
+TEST(BossLevels, InLevelOneOneTheMassRisesFightsAndItsDeathOpensTheWayOnWhileItsBodyStays) {
+    testing_support::TestWorld w;
+    game::NewMovement* nm = WalkIntoArena(w, "Level 1-1");
+    ASSERT_NE(nm, nullptr);
+    game::Door* entry = DoorNamed("Boss Entry Door");
+    game::Door* exit = DoorNamed("Boss Exit Door");
+    ASSERT_TRUE(entry && exit);
+    EXPECT_TRUE(entry->locked);
+    ASSERT_TRUE(w.StepUntil([] { return engine::FindObjectOfType<game::Mass>() != nullptr; }, 60 * 7)) << "the intro ends in the mass";
+    game::Mass* mass = engine::FindObjectOfType<game::Mass>();
+    engine::Ref<engine::GameObject> massObject(mass->gameObject());
+    EXPECT_TRUE(w.StepUntil([&] { return nm->hp < 100 || nm->dead; }, 60 * 15)) << "it fights";
+
+    // Its body takes the blows; here it is simply dealt its last.
+    mass->GetComponent<game::Statue>()->health = 0;
+    w.StepSeconds(1);
+    EXPECT_TRUE(massObject) << "in this level the dead mass stays";
+    EXPECT_TRUE(mass->hasdiedevent);
+    EXPECT_FALSE(entry->locked);
+    EXPECT_FALSE(exit->locked);
 }
