@@ -2,6 +2,7 @@
 // the intro plays, the boss music takes over and the fight starts.
 #include <gtest/gtest.h>
 #include "bosses/Mass.h"
+#include "bosses/SpiderBody.h"
 #include "bosses/StatueBoss.h"
 #include "bosses/StatueIntro.h"
 #include "engine/audio/AudioSource.h"
@@ -9,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "player/NewMovement.h"
 #include "support/TestWorld.h"
+#include "enemies/EnemyIdentifier.h"
 #include "enemies/Statue.h"
 #include "world/Door.h"
 #include "world/MusicManager.h"
@@ -89,5 +91,33 @@ TEST(BossLevels, InLevelOneOneTheMassRisesFightsAndItsDeathOpensTheWayOnWhileIts
     EXPECT_TRUE(massObject) << "in this level the dead mass stays";
     EXPECT_TRUE(mass->hasdiedevent);
     EXPECT_FALSE(entry->locked);
+    EXPECT_FALSE(exit->locked);
+}
+
+TEST(BossLevels, InLevelOneTwoTheFloatingHeadIsShotDownItsCorpseLandsAndTheArenaEnds) {
+    testing_support::TestWorld w;
+    game::NewMovement* nm = WalkIntoArena(w, "Level 1-2");
+    ASSERT_NE(nm, nullptr);
+    game::Door* entry = DoorNamed("Boss Entry Door");
+    game::Door* exit = DoorNamed("Boss Exit Door");
+    ASSERT_TRUE(entry && exit);
+    EXPECT_TRUE(entry->locked);
+    game::SpiderBody* head = engine::FindObjectOfType<game::SpiderBody>();
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(w.StepUntil([&] { return nm->hp < 100 || nm->dead; }, 60 * 15)) << "it fights";
+
+    // Revolver shots into its head until it drops, through the damage hub as the beam delivers them.
+    auto* eid = head->GetComponent<game::EnemyIdentifier>();
+    engine::GameObject* hitbox = engine::GameObject::Find("Head Hit");
+    ASSERT_NE(hitbox, nullptr);
+    for (int shot = 0; shot < 200 && !head->dead; ++shot) {
+        eid->hitter = "revolver";
+        eid->DeliverDamage(hitbox, engine::Vector3::zero(), hitbox->transform()->position(), 1, false);
+        w.Step(6);
+    }
+    ASSERT_TRUE(head->dead);
+    EXPECT_TRUE(w.StepUntil([&] { return !head->falling; }, 60 * 4)) << "the corpse lands";
+    w.StepSeconds(1);
+    EXPECT_FALSE(entry->locked) << "its death ends the arena";
     EXPECT_FALSE(exit->locked);
 }

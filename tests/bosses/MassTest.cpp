@@ -5,6 +5,7 @@
 #include "bosses/MassSpear.h"
 #include "combat/PhysicalShockwave.h"
 #include "combat/Projectile.h"
+#include "ShotLog.h"
 #include "enemies/Arena.h"
 #include "enemies/Statue.h"
 #include "engine/anim/Animator.h"
@@ -280,27 +281,16 @@ TEST(Mass, BelowItsCrazyHealthItGoesCrazyAndItsShotsStopWithItsDeath) {
     m.body->health = m.brain->crazyModeHealth - 1;
     ASSERT_TRUE(w.StepUntil([&] { return m.brain->crazyMode; }, 60 * 4)) << "the crazy clip calls CrazyReady";
     EXPECT_NE(m.brain->currentEnrageEffect.get(), nullptr);
-    std::vector<engine::Ref<game::Projectile>> seen;
-    auto watch = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            w.Step();
-            for (auto* p : engine::FindObjectsOfType<game::Projectile>()) {
-                bool known = false;
-                for (auto& r : seen) known = known || r.get() == p;
-                if (!known) seen.emplace_back(p);
-            }
-        }
-        return seen.size();
-    };
-    EXPECT_GE(watch(3.5f), 3u) << "two chains, each every 2 to 3 s";
+    ShotLog log;
+    EXPECT_GE(log.Step(w, 3.5f), 3u) << "two chains, each every 2 to 3 s";
     m.body->health = 0;
     w.Step(3);
     ASSERT_TRUE(m.brain->dead);
-    for (auto& r : seen)
+    for (auto& r : log.seen)
         if (r) engine::Destroy(r->gameObject());
     w.Step();
-    seen.clear();
-    EXPECT_EQ(watch(6), 0u) << "a dead mass's chains end";
+    log.seen.clear();
+    EXPECT_EQ(log.Step(w, 6), 0u) << "a dead mass's chains end";
 }
 
 TEST(Mass, ADeadMassStaysOnlyInLevelOneOne) {

@@ -400,7 +400,7 @@ TEST(BossTemplates, EachBuildsWithoutErrors) {
     const char* names[] = {"bosses/StatueBoss", "bosses/StatueFake", "bosses/StatueOrb", "bosses/StompWave",
                            "bosses/EnrageEffect", "enemies/Wicked", "enemies/CancerousRodent",
                            "enemies/CancerousRodentHarmless", "enemies/LaughingSkull", "enemies/RodentShot", "bosses/Mass", "bosses/MassIntro",
-                           "bosses/MassSpear", "bosses/MassExplosive", "bosses/MassHoming", "bosses/MassShockwave"};
+                           "bosses/MassSpear", "bosses/MassExplosive", "bosses/MassHoming", "bosses/MassShockwave", "bosses/SpiderBody"};
     testing_support::TestWorld w;
     for (const char* name : names) {
         std::vector<std::string> errors;
