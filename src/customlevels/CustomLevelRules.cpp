@@ -27,6 +27,7 @@ const std::set<std::string> kAllowed = {
     "EnemyIdentifier", "EnemyIdentifierIdentifier", "EnemyScanner", "EnemySimplifier", "GroundCheckEnemy",
     "Zombie", "ZombieMelee", "ZombieProjectiles", "ZombieIgnorizer", "Machine", "Statue", "Drone",
     "SwingCheck", "SwingCheck2", "SpiderBody", "StatueBoss", "SwordsMachine", "Wicked",
+    "StatueBossRelay", "StatueFake", "StatueActivator", "StatueIntroChecker", "EnrageEffect", "CancerousRodent", "LaughingSkull",
     // the custom level's own pieces
     "LevelInfo", "LevelInfoRef", "LuaScript",
     // the building utilities, made for custom levels; none writes anything

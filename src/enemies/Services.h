@@ -4,6 +4,10 @@
 #include <string>
 #include "engine/core/Math.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game::services {
 
 int Difficulty();  // stored "Diff", 2 when unset
@@ -11,6 +15,10 @@ bool BloodOn();    // stored "BlOn", on when unset
 // One battle-music request more or less on the music manager under the "RoomManager".
 void RequestBattleMusic();
 void ReleaseBattleMusic();
+
+// One kill more in the level's statistics: charged through the gore zone among body's parents
+// to its checkpoint when it has one, else to the statistics on the "RoomManager".
+void CountKill(const engine::GameObject* body);
 
 // A point or velocity as the log writes it: "(x, y, z)" with one decimal.
 std::string VectorText(engine::Vector3 v);

@@ -6,14 +6,11 @@
 #include "enemies/Gore.h"
 #include "enemies/GroundCheckEnemy.h"
 #include "combat/Flammable.h"
-#include "combat/GoreZone.h"
 #include "combat/Punch.h"
 #include "enemies/EnemyScanner.h"
 #include "enemies/EnemySimplifier.h"
 #include "engine/render/TrailRenderer.h"
-#include "progress/StatsManager.h"
 #include "world/ActivateNextWave.h"
-#include "world/CheckPoint.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Services.h"
 #include "enemies/Style.h"
@@ -608,20 +605,7 @@ void Zombie::GoLimp() {
     const Hitter h = eid ? HitterOf(eid->hitter) : Hitter::Other;
 
     // A body counts once: a corpse placed in the level, or one already limp, never again.
-    if (firstDeath && !friendly) {
-        GoreZone* gz = GetComponentInParent<GoreZone>(true);
-        CheckPoint* checkpoint = gz ? gz->checkpoint.get() : nullptr;
-        StatsManager* stats = nullptr;
-        if (checkpoint) {
-            gz->AddDeath();
-            stats = checkpoint->sm.get();
-        }
-        // A checkpoint that has not found its statistics yet must not lose the kill.
-        if (!stats)
-            if (engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager))
-                stats = rm->GetComponent<StatsManager>();
-        if (stats) ++stats->kills;
-    }
+    if (firstDeath && !friendly) services::CountKill(gameObject());
 
     if (auto* simplifier = GetComponent<EnemySimplifier>()) simplifier->Begone();
     if (smr) smr->SetSharedMaterial(deadMaterial ? deadMaterial : originalMaterial);

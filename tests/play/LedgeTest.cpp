@@ -26,12 +26,14 @@ namespace {
 // The levels a player can reach today,
 // and how many open ledges each has at least: "Level 0-1" the pit's two sides, the far
 // floor's open right side and its end; "Level 0-2" and the "Tutorial" are walled up to
-// their final pits.
+// their final pits; "Level 0-5" the two sides of the gap before the stalker's room; "Level
+// 1-1" and "Level 1-2" are walled like "Level 0-2".
 struct SampleLevel {
     const char* name;
     size_t minLedges;
 };
-const SampleLevel kSampleLevels[] = {{scene::Level0_1, 4}, {scene::Level0_2, 1}, {scene::Tutorial, 1}};
+const SampleLevel kSampleLevels[] = {{scene::Level0_1, 4}, {scene::Level0_2, 1}, {scene::Tutorial, 1},
+                                     {"Level 0-5", 2},     {"Level 1-1", 1},     {"Level 1-2", 1}};
 
 constexpr float kSampleSpacing = 1.0f;   // m between the points tried along an edge
 constexpr float kCornerInset = 1.0f;     // m kept from a floor's corners, where walls meet
