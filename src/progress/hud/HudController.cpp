@@ -4,6 +4,8 @@
 #include "engine/scene/Schema.h"
 #include "engine/ui/Image.h"
 #include "menus/Settings.h"
+#include "progress/hud/StyleHUD.h"
+#include "engine/ui/Text.h"
 #include "world/Names.h"
 
 namespace game {
@@ -38,6 +40,15 @@ void HudController::FindParts() {
     }
     if (!gunCanvas)
         if (engine::Transform* t = transform()->Find(object::GunCanvas)) gunCanvas = t->gameObject();
+    // The player's rig keeps the style meter in a canvas of its own beside the HUD; a HUD
+    // that names no style parts takes that meter and its bonus feed.
+    if (!styleMeter || !styleInfo) {
+        if (auto* style = transform()->root()->gameObject()->GetComponentInChildren<StyleHUD>(true)) {
+            if (!styleMeter) styleMeter = style->gameObject();
+            engine::Text* feed = style->styleInfo ? style->styleInfo.get() : style->GetComponentInChildren<engine::Text>(true);
+            if (!styleInfo && feed) styleInfo = feed->gameObject();
+        }
+    }
 }
 
 void HudController::CheckSituation() {
@@ -81,23 +92,24 @@ void HudController::ShowWeaponIcon(bool on) { Place(weaponIcon.get(), on, kWeapo
 void HudController::ShowArmIcon(bool on) { Place(armIcon.get(), on, kPartShown); }
 
 void HudController::ShowStyleMeter(bool on) {
-    if (!altHud) Place(styleMeter.get(), on, kPartShown);
+    if (altHud) return;
+    FindParts();
+    Place(styleMeter.get(), on, kPartShown);
 }
 
 void HudController::ShowStyleInfo(bool on) {
     if (altHud) return;
+    FindParts();
     Place(styleInfo.get(), on, kPartShown);
     if (engine::AudioSource* feed = FeedSound()) feed->SetEnabled(on);
 }
 
-// The bonus feed's sound sits on the HUD's "StyleCanvas"; the player's rig keeps that canvas
-// beside the HUD under the camera, so a sibling counts as well as a child.
+// The bonus feed's sound: the audio source of the HUD's "StyleCanvas" where the HUD holds
+// one, else the style meter's own (the player's rig keeps the meter in a canvas of its own).
 engine::AudioSource* HudController::FeedSound() const {
-    engine::Transform* canvas = transform()->Find(object::StyleCanvas);
-    if (!canvas && transform()->parent()) canvas = transform()->parent()->Find(object::StyleCanvas);
-    if (!canvas) return nullptr;
-    if (auto* a = canvas->gameObject()->GetComponent<engine::AudioSource>()) return a;
-    return canvas->gameObject()->GetComponentInChildren<engine::AudioSource>(true);
+    if (engine::Transform* canvas = transform()->Find(object::StyleCanvas))
+        if (auto* a = canvas->gameObject()->GetComponentInChildren<engine::AudioSource>(true)) return a;
+    return styleMeter ? styleMeter->GetComponent<engine::AudioSource>() : nullptr;
 }
 
 void HudController::Describe(engine::Schema<HudController>& s) {
