@@ -97,18 +97,16 @@ void GraphicsOptions::VSync(bool on) {
 }
 
 // Presets move the controls; their bound handlers store and apply.
-void GraphicsOptions::PCPreset() {
-    if (pixelization) pixelization->SetValue(kPC.pixelization);
-    if (textureWarping) textureWarping->SetValue(kPC.textureWarping);
-    if (vertexWarping) vertexWarping->SetValue(kPC.vertexWarping);
-    if (colorCompression) colorCompression->SetValue(kPC.colorCompression);
+void GraphicsOptions::ApplyPreset(int pix, float texture, int vertex, int colour) {
+    if (pixelization) pixelization->SetValue(pix);
+    if (textureWarping) textureWarping->SetValue(texture);
+    if (vertexWarping) vertexWarping->SetValue(vertex);
+    if (colorCompression) colorCompression->SetValue(colour);
 }
 
+void GraphicsOptions::PCPreset() { ApplyPreset(kPC.pixelization, kPC.textureWarping, kPC.vertexWarping, kPC.colorCompression); }
 void GraphicsOptions::PSXPreset() {
-    if (pixelization) pixelization->SetValue(kPSX.pixelization);
-    if (textureWarping) textureWarping->SetValue(kPSX.textureWarping);
-    if (vertexWarping) vertexWarping->SetValue(kPSX.vertexWarping);
-    if (colorCompression) colorCompression->SetValue(kPSX.colorCompression);
+    ApplyPreset(kPSX.pixelization, kPSX.textureWarping, kPSX.vertexWarping, kPSX.colorCompression);
 }
 
 void GraphicsOptions::Describe(engine::Schema<GraphicsOptions>& s) {

@@ -49,6 +49,7 @@ public:
 private:
     CameraController* Camera();
     TextureController* Textures();
+    void ApplyPreset(int pix, float texture, int vertex, int colour);
 };
 
 }  // namespace game

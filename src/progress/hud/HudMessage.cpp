@@ -115,7 +115,7 @@ void HudMessage::OnTriggerEnter(engine::Collider& other) {
         // The once-only flag is a key of its own: a level may not write an option, a
         // binding, a gear flag or the custom-level folder through it.
         if (!settings::LevelMayWrite(keeval)) {
-            engine::Log::Error(gameObject()->name() + ": HudMessage's keeval \"" + keeval +
+            engine::Log::DeveloperWarning(gameObject()->name() + ": HudMessage's keeval \"" + keeval +
                                "\" is a setting of the game, not a level's own flag; the message plays without it");
             keeval.clear();
         } else {
