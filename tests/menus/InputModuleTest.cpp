@@ -30,8 +30,8 @@ TEST(UiInputModule, AClickWhileTheCursorIsHeldForLookingPointsAtTheCentre) {
     mouse.SetButton(engine::MouseButton::Left, false);
     world.Step(2);
     engine::Screen::SetCursorLockState(engine::CursorLockMode::None);
-    auto* om = engine::GameObject::FindWithTag(game::tag::RoomManager)->GetComponent<game::OptionsManager>();
-    EXPECT_TRUE(om->difficultySelect->activeSelf()) << "the entry under the centre, LEVEL SELECT, was pressed";
+    EXPECT_TRUE(world.StepUntil([] { return engine::SceneManager::Get().activeSceneName() == game::scene::Level0_1; }, 60))
+        << "the entry under the centre, START, was pressed";
 }
 
 TEST(UiInputModule, TheTouchListNamesEachTouch) {

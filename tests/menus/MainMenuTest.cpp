@@ -62,7 +62,7 @@ TEST_F(MainMenu, KeysAloneChooseADifficultyAndPlayTheFirstLevel) {
     world.Step();
     ASSERT_TRUE(Selected());
     EXPECT_EQ(Selected()->name(), "Start") << "the title's first entry is selected";
-    tap(engine::KeyCode::DownArrow);
+    tap(engine::KeyCode::UpArrow);
     EXPECT_EQ(Selected()->name(), "Level Select");
     tap(engine::KeyCode::Return);
     tap(engine::KeyCode::DownArrow);  // the difficulty page's first button
@@ -87,7 +87,7 @@ TEST_F(MainMenu, AGamepadAloneDoesTheSame) {
         pad.SetButton(b, false);
         world.Step(2);
     };
-    tap(engine::GamepadButton::DpadDown);
+    tap(engine::GamepadButton::DpadUp);
     EXPECT_EQ(Selected()->name(), "Level Select");
     tap(engine::GamepadButton::South);
     tap(engine::GamepadButton::DpadDown);

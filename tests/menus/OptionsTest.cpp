@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -50,9 +51,10 @@ struct Options : MenuLevel {
 };
 
 TEST_F(Options, EachHandlerStoresItsSettingAndChangesTheGameAtOnce) {
+    auto* graphics = Open<game::GraphicsOptions>("Graphics Tab");
     auto* hud = Open<game::HUDOptions>("HUD Tab");
     auto* assists = Open<game::AssistOptions>("Assists Tab");
-    ASSERT_TRUE(hud && assists);
+    ASSERT_TRUE(graphics && hud && assists);
     auto* asscon = engine::GameObject::FindWithTag(game::tag::RoomManager)->GetComponent<game::AssistController>();
     auto* crosshair = cc->GetComponentInChildren<game::Crosshair>(true);
     game::HudController* classic = nullptr;
@@ -81,6 +83,8 @@ TEST_F(Options, EachHandlerStoresItsSettingAndChangesTheGameAtOnce) {
          [&] { return cc->reverseY; }},
         {"frame-rate cap", [&] { general->FrameRateLimiter(3); }, [] { return Prefs::GetInt("FraRatLim") == 3; },
          [] { return engine::Screen::targetFrameRate() == 60; }},
+        {"pixelization", [&] { graphics->Pixelization(1); }, [] { return Prefs::GetInt("Pix") == 1; },
+         [&] { return cc->mainTargetMaterial && cc->mainTargetMaterial->width() == 1280 && cc->pixeled; }},
         {"crosshair colour", [&] { hud->CrossHairColor(4); }, [] { return Prefs::GetInt("CroCol") == 4; },
          [&] { return crosshair->mainch->color == engine::Color::red(); }},
         {"background opacity", [&] { hud->BgOpacity(20); }, [] { return Prefs::GetFloat("BgOpa") == 20; },
