@@ -1104,6 +1104,7 @@ void GLBackend::DrawOverlay(RenderSystem& rs) {
     // image would still cost a screen of pixels; they are left out.
     overlayVerts_.clear();
     runs_.clear();
+    std::vector<bool> runInverts;  // beside runs_: the run draws with the inverting blend
     for (auto& b : batches) {
         size_t before = overlayVerts_.size();
         for (size_t i = 0; i + 2 < b.vertices.size(); i += 3) {
@@ -1114,13 +1115,21 @@ void GLBackend::DrawOverlay(RenderSystem& rs) {
         size_t added = overlayVerts_.size() - before;
         if (added == 0) continue;
         // A run of one texture is one draw, even where empty batches split it.
-        if (!runs_.empty() && runs_.back().first == b.texture) runs_.back().second += added;
-        else runs_.push_back({b.texture, added});
+        if (!runs_.empty() && runs_.back().first == b.texture && runInverts.back() == b.invert) {
+            runs_.back().second += added;
+        } else {
+            runs_.push_back({b.texture, added});
+            runInverts.push_back(b.invert);
+        }
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVerts_.size() * sizeof(OverlayVertex)),
                  overlayVerts_.data(), GL_STREAM_DRAW);
     size_t start = 0;
-    for (auto& [texture, count] : runs_) {
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        auto& [texture, count] = runs_[r];
+        // Inverting: the result is (1 - behind) where the mark is opaque and white.
+        if (runInverts[r]) glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureId(texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(count));

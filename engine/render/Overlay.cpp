@@ -2,8 +2,9 @@
 
 namespace engine {
 
-OverlayBatch& Overlay::BatchFor(const std::shared_ptr<Texture>& texture) {
-    if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, {}});
+OverlayBatch& Overlay::BatchFor(const std::shared_ptr<Texture>& texture, bool invert) {
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().invert != invert)
+        batches_.push_back({texture, {}, invert});
     return batches_.back();
 }
 
@@ -22,9 +23,9 @@ void Overlay::DrawQuad(const OverlayVertex corners[4], std::shared_ptr<Texture> 
     v.insert(v.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
 }
 
-void Overlay::DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture) {
+void Overlay::DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture, bool invert) {
     if (vertices.size() < 3) return;
-    auto& v = BatchFor(texture).vertices;
+    auto& v = BatchFor(texture, invert).vertices;
     v.insert(v.end(), vertices.begin(), vertices.begin() + (vertices.size() / 3) * 3);
 }
 

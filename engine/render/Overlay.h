@@ -22,6 +22,7 @@ struct OverlayVertex {
 struct OverlayBatch {
     std::shared_ptr<Texture> texture;  // null: plain colour
     std::vector<OverlayVertex> vertices;  // three per triangle
+    bool invert = false;  // drawn as the inverse of what is behind it, scaled by its colour
 };
 
 class Overlay {
@@ -31,7 +32,8 @@ public:
                   const Rect& uv = Rect(0, 0, 1, 1));
     // Any quad by its corners in order bottom left, top left, top right, bottom right.
     void DrawQuad(const OverlayVertex corners[4], std::shared_ptr<Texture> texture = nullptr);
-    void DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture = nullptr);
+    void DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture = nullptr,
+                       bool invert = false);
 
     const std::vector<OverlayBatch>& batches() const { return batches_; }
     // What was drawn in the previous frame (for checks without a picture).
@@ -39,7 +41,7 @@ public:
     void EndFrame();
 
 private:
-    OverlayBatch& BatchFor(const std::shared_ptr<Texture>& texture);
+    OverlayBatch& BatchFor(const std::shared_ptr<Texture>& texture, bool invert = false);
     std::vector<OverlayBatch> batches_, last_;
 };
 

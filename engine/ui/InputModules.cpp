@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -20,6 +22,31 @@ bool IsAncestorOrSelf(GameObject* a, GameObject* of) {
     for (Transform* t = of ? of->transform() : nullptr; t; t = t->parent())
         if (t->gameObject() == a) return true;
     return false;
+}
+// The widget a move starts from when nothing shown is selected (a page was just opened or
+// closed): the first interactable widget of the front canvas, top row first, then leftmost.
+GameObject* FirstShownSelectable() {
+    Selectable* best = nullptr;
+    int bestOrder = 0;
+    Rect bestRect;
+    for (Selectable* s : Selectable::allSelectables()) {
+        if (!s->IsInteractable() || s->navigation == NavigationMode::None) continue;
+        const Canvas* canvas = Canvas::Of(*s);
+        auto* rt = s->GetComponent<RectTransform>();
+        if (!canvas || !rt) continue;
+        const int order = canvas->rootCanvas().sortingOrder;
+        const Rect r = rt->CanvasRect();
+        const bool better = !best || order > bestOrder ||
+                            (order == bestOrder && (r.center().y > bestRect.center().y + 0.5f ||
+                                                    (std::fabs(r.center().y - bestRect.center().y) <= 0.5f &&
+                                                     r.center().x < bestRect.center().x)));
+        if (better) {
+            best = s;
+            bestOrder = order;
+            bestRect = r;
+        }
+    }
+    return best ? best->gameObject() : nullptr;
 }
 }  // namespace
 
@@ -157,7 +184,9 @@ void BaseInputModule::DeactivateModule() {
 void BaseInputModule::ProcessNavigation(Vector2 move, bool submit, bool cancel) {
     EventSystem* es = eventSystem();
     if (!es || !es->sendNavigationEvents) return;
-    if (GameObject* sel = es->currentSelectedGameObject()) {
+    GameObject* shown = es->currentSelectedGameObject();
+    if (shown && !shown->activeInHierarchy()) shown = nullptr;
+    if (GameObject* sel = shown) {
         if (submit) Execute<SubmitHandler>(sel, [](SubmitHandler& h) { h.OnSubmit(); });
         if (cancel) Execute<CancelHandler>(es->currentSelectedGameObject(), [](CancelHandler& h) { h.OnCancel(); });
     }
@@ -176,9 +205,11 @@ void BaseInputModule::ProcessNavigation(Vector2 move, bool submit, bool cancel) 
     lastMove_ = dir;
 
     GameObject* sel = es->currentSelectedGameObject();
-    if (!sel) {
-        // Nothing selected yet: the first move picks the page's first widget.
-        if (es->firstSelectedGameObject) es->SetSelectedGameObject(es->firstSelectedGameObject.get());
+    if (!sel || !sel->activeInHierarchy()) {
+        // Nothing shown is selected: the first move picks the page's first widget.
+        GameObject* first = es->firstSelectedGameObject.get();
+        if (!first || !first->activeInHierarchy()) first = FirstShownSelectable();
+        if (first) es->SetSelectedGameObject(first);
         return;
     }
     AxisEventData a;

@@ -115,7 +115,7 @@ void DrawImage(Overlay& overlay, const Mapper& m, const Image& img, float z) {
         v.color = c;
         tris.push_back(v);
     }
-    overlay.DrawTriangles(tris, texture);
+    overlay.DrawTriangles(tris, texture, img.inverts());
 }
 
 void DrawRawImage(Overlay& overlay, const Mapper& m, const RawImage& img, float z) {

@@ -98,6 +98,18 @@ std::span<const IntSetting> WeaponGear() { return kWeaponGear; }
 bool GearEquipped(const std::string& code) { return Prefs::GetInt(code, kGearDefault) == 1; }
 void SetGearEquipped(const std::string& code, bool equipped) { Prefs::SetInt(code, equipped ? 1 : 0); }
 
+bool LevelMayWrite(const std::string& key) {
+    if (key.empty()) return false;
+    for (const IntSetting* s : kInts)
+        if (key == s->key) return false;
+    for (const FloatSetting* s : kFloats)
+        if (key == s->key) return false;
+    for (const StringSetting* s : kStrings)
+        if (key == s->key) return false;
+    // The arm's gear codes are stored too, outside the weapons' list.
+    return key.rfind("arm", 0) != 0 || key.size() != 4;
+}
+
 std::span<const IntSetting* const> AllInts() { return kInts; }
 std::span<const FloatSetting* const> AllFloats() { return kFloats; }
 std::span<const StringSetting* const> AllStrings() { return kStrings; }

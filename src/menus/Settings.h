@@ -140,6 +140,10 @@ std::span<const IntSetting> WeaponGear();
 bool GearEquipped(const std::string& code);
 void SetGearEquipped(const std::string& code, bool equipped);
 
+// Whether level data may write key (a once-only message flag): not a key of this table, not
+// a gear code, not empty. Levels name their own flags; the game's options stay the player's.
+bool LevelMayWrite(const std::string& key);
+
 // Every entry of the table by kind, for declaring ranges and for checking the table.
 std::span<const IntSetting* const> AllInts();
 std::span<const FloatSetting* const> AllFloats();

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/World.h"
 #include "menus/ControlsOptions.h"
 #include "player/input/InputManager.h"
@@ -68,10 +69,15 @@ struct MenuLevel : ::testing::Test {
         return v;
     }
 
-    // The controls page, opened from the pause menu.
+    // The controls page, opened from the pause menu's options by its tab.
     game::ControlsOptions* OpenControls() {
         Tap(engine::KeyCode::Escape);
         om->OpenOptions();
+        world.Step();
+        if (!om->optionsMenu) return nullptr;
+        engine::Transform* tab = om->optionsMenu->transform()->Find("Controls Tab");
+        if (!tab) return nullptr;
+        tab->GetComponent<engine::Button>()->Press();
         world.Step();
         return engine::FindObjectOfType<game::ControlsOptions>();
     }

@@ -23,9 +23,11 @@ using testing_support::GameRun;
 constexpr const char* kEscape = R"({ "frame": 30, "press": "Escape" })";
 constexpr const char* kRebindJumpToTab = R"(
     { "frame": 40, "mouse": { "position": [640, 300] } }, { "frame": 42, "press": "mouse/left" },
+    { "frame": 45, "mouse": { "position": [1000, 620] } }, { "frame": 46, "press": "mouse/left" },
     { "frame": 50, "mouse": { "position": [450, 320] } }, { "frame": 52, "press": "mouse/left" },
     { "frame": 60, "press": "Tab" },
     { "frame": 70, "mouse": { "position": [840, 115] } }, { "frame": 72, "press": "mouse/left" },
+    { "frame": 75, "mouse": { "position": [310, 60] } }, { "frame": 76, "press": "mouse/left" },
     { "frame": 80, "mouse": { "position": [640, 480] } }, { "frame": 82, "press": "mouse/left" })";
 
 class PauseWindow : public ::testing::Test {
