@@ -71,16 +71,19 @@ TEST_F(NailgunRig, ANailInAWallGoesAfterASecondAndBreaksOrLightsOnlyWhatItMay) {
         NailgunRig rig;
         rig.SetUp();
         engine::BoxCollider* wall = rig.Box("Wall", {0, 0, 4}, {4, 4, 0.5f}, game::layer::Environment);
-        auto* breakable = wall->gameObject()->AddComponent<game::Breakable>();
+        // Weak handles: a broken wall is destroyed with everything on it.
+        engine::Ref<game::Breakable> breakable(wall->gameObject()->AddComponent<game::Breakable>());
         breakable->weak = r.weak;
         breakable->precisionOnly = r.precisionOnly;
-        auto* fuel = wall->gameObject()->AddComponent<game::Flammable>();
+        engine::Ref<game::Flammable> fuel(wall->gameObject()->AddComponent<game::Flammable>());
         game::Nail* n = Fly(rig, r.heated ? rig.heatedNail : rig.nail, {0, 0, 1});
         engine::Ref<game::Nail> ref(n);
         ASSERT_TRUE(rig.world.StepUntil([&] { return n->hit; }, 30));
-        EXPECT_EQ(breakable->broken, r.breaks) << "heated " << r.heated << " weak " << r.weak;
-        EXPECT_EQ(fuel->burning, r.heated);  // a heated nail lights what it sticks in
-        EXPECT_FLOAT_EQ(fuel->heat, r.heated ? 2.0f : 0.0f);
+        EXPECT_EQ(!breakable || breakable->broken, r.breaks) << "heated " << r.heated << " weak " << r.weak;
+        if (fuel) {
+            EXPECT_EQ(fuel->burning, r.heated);  // a heated nail lights what it sticks in
+            EXPECT_FLOAT_EQ(fuel->heat, r.heated ? 2.0f : 0.0f);
+        }
         rig.world.StepSeconds(1.05f);
         EXPECT_FALSE(ref);
     }

@@ -100,10 +100,10 @@ TEST(BackRoom, TheSkullOpensTheShopWhereTheRevolverIsTakenOffTheSlots) {
     EXPECT_TRUE(page->alreadyOwned) << "the progress store answers every gear owned";
 
     // The equip toggle, as the arm's tap on the screen presses it.
-    ASSERT_EQ(gc->slot1.size(), 1u);
+    ASSERT_EQ(gc->slot1.size(), 2u) << "the piercer and the coin revolver";
     Named("Equip")->GetComponent<Button>()->Press();
     EXPECT_EQ(Prefs::GetInt("rev0", 1), 0);
-    EXPECT_TRUE(gc->slot1.empty()) << "the slots were rebuilt without it";
+    EXPECT_EQ(gc->slot1.size(), 1u) << "the slots were rebuilt without it";
 
     walkTo({0, 0, -22});
     EXPECT_FALSE(shop->inUse);
