@@ -1,14 +1,14 @@
-// Hints: logged, for the message box to pick up.
+// Hints: shown in the scene's message box (logged where the scene has none).
 #include "progress/HudTip.h"
 
-#include "engine/core/Format.h"
-#include "engine/core/Log.h"
+#include <cmath>
+#include "progress/hud/HudMessage.h"
 
 namespace game {
 
 void ShowHudTip(const std::string& text, float delaySeconds, bool withSound) {
-    engine::Log::Info("hud message (in " + engine::Format::Number(delaySeconds) + " s" + (withSound ? ", with sound" : "") +
-                      "): " + text);
+    // The box counts its delay in whole seconds; nearbyint rounds half to even.
+    HudMessager::SendHudMessage(text, "", "", static_cast<int>(std::nearbyint(delaySeconds)), !withSound);
 }
 
 }  // namespace game

@@ -1,6 +1,5 @@
 // One-off hints for the player (the secret orbs' supercharge tip, the replay statistics tip):
-// the one place they go through, so they reach the message box once it is on the HUD. Until
-// then the text is kept in the log file.
+// the one place they go through on their way to the HUD's message box.
 #pragma once
 #include <string>
 
