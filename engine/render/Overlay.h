@@ -1,6 +1,8 @@
-// Screen-space drawing over the 3D view, for the user interface: coloured or textured
-// triangles in pixel coordinates (origin bottom left), drawn in the order given after
-// every camera. Callers queue shapes during the frame; the renderer draws and clears them.
+// Drawing for the user interface: screen-space triangles in pixel coordinates (origin
+// bottom left), drawn in the order given over the 3D view after every camera; and the
+// world-space panels' triangles in world units, which every camera that sees their layer
+// draws in its own 3D pass, depth-tested, after its transparent objects. Callers queue
+// shapes during the frame; the renderer draws and clears them.
 #pragma once
 #include <memory>
 #include <vector>
@@ -24,6 +26,18 @@ struct OverlayBatch {
     std::vector<OverlayVertex> vertices;  // three per triangle
 };
 
+struct WorldUiVertex {
+    Vector3 position;  // world units
+    Vector2 uv;
+    Color color = Color::white();
+};
+
+struct WorldUiBatch {
+    std::shared_ptr<Texture> texture;  // null: plain colour
+    int layer = 0;                     // the panel's, against each camera's culling mask
+    std::vector<WorldUiVertex> vertices;  // three per triangle
+};
+
 class Overlay {
 public:
     // An axis-aligned quad; uv picks the part of the texture (0..1, bottom left origin).
@@ -33,14 +47,20 @@ public:
     void DrawQuad(const OverlayVertex corners[4], std::shared_ptr<Texture> texture = nullptr);
     void DrawTriangles(const std::vector<OverlayVertex>& vertices, std::shared_ptr<Texture> texture = nullptr);
 
+    // Triangles of a panel placed in the world, on the given layer.
+    void DrawWorldTriangles(const std::vector<WorldUiVertex>& vertices, std::shared_ptr<Texture> texture, int layer);
+
     const std::vector<OverlayBatch>& batches() const { return batches_; }
+    const std::vector<WorldUiBatch>& worldBatches() const { return world_; }
     // What was drawn in the previous frame (for checks without a picture).
     const std::vector<OverlayBatch>& lastFrame() const { return last_; }
+    const std::vector<WorldUiBatch>& lastFrameWorld() const { return lastWorld_; }
     void EndFrame();
 
 private:
     OverlayBatch& BatchFor(const std::shared_ptr<Texture>& texture);
     std::vector<OverlayBatch> batches_, last_;
+    std::vector<WorldUiBatch> world_, lastWorld_;
 };
 
 }  // namespace engine
