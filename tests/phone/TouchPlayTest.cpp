@@ -38,14 +38,23 @@ bool AllDead(const std::vector<Ref<EnemyIdentifier>>& v) {
 
 }  // namespace
 
-TEST(TouchPlay, TheOnScreenControlsAloneClearTheHuskPit) {
+// The parameter: a desktop's keyboard and mouse are connected (and left alone), as in a
+// window; else the touch screen is the only device, as on a phone.
+class TouchPlay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TouchPlay, TheOnScreenControlsAloneClearTheHuskPit) {
     testing_support::TestWorld world(1);
     ASSERT_NE(SceneManager::Get().LoadSceneNow(scene::Level0_1), nullptr);
     TouchControls::Enable();
     ASSERT_NE(GameObject::Find(std::string(object::MobileInputContainer) + "(Clone)"), nullptr) << "the controls are shown";
     for (auto* pointer : FindObjectsOfType<PointerKeyboardInputModule>()) EXPECT_FALSE(pointer->isActiveAndEnabled());
     ASSERT_FALSE(FindObjectsOfType<GamepadTouchInputModule>().empty()) << "the scene's UI takes touches";
-    ASSERT_TRUE(InputSystem::Get().LoadScript(kScript));
+    InputSystem& input = InputSystem::Get();
+    if (GetParam()) {
+        input.ConnectKeyboard();
+        input.ConnectMouse();
+    }
+    ASSERT_TRUE(input.LoadScript(kScript));
 
     auto* body = GameObject::FindWithTag(tag::Player)->GetComponent<NewMovement>();
     std::vector<Ref<EnemyIdentifier>> biters, throwers;
@@ -59,13 +68,17 @@ TEST(TouchPlay, TheOnScreenControlsAloneClearTheHuskPit) {
     EXPECT_EQ(body->hp, 100) << "from the edge the biters cannot reach the player";
     EXPECT_TRUE(world.StepUntil([&] { return AllDead(throwers); }, 240)) << "and the thrower at the far wall";
 
-    InputSystem& input = InputSystem::Get();
-    EXPECT_EQ(input.keyboard(), nullptr) << "no key was pressed";
-    EXPECT_EQ(input.mouse(), nullptr) << "no mouse was used";
     EXPECT_EQ(input.currentGamepad(), &TouchGamepad()) << "the on-screen controls were the gamepad";
+    if (!GetParam()) {
+        EXPECT_EQ(input.keyboard(), nullptr) << "no key was pressed";
+        EXPECT_EQ(input.mouse(), nullptr) << "no mouse was used";
+    }
 }
 
-TEST(TouchPlay, TheGameShowsTheControlsOnATouchRun) {
+INSTANTIATE_TEST_SUITE_P(Devices, TouchPlay, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Desktop" : "Phone"; });
+
+TEST(TouchScreenshot, TheGameShowsTheControlsOnATouchRun) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display here; run under xvfb-run";
     if (!std::filesystem::exists(testing_support::GamePath())) GTEST_SKIP() << "the game is not built beside the tests";
