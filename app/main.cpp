@@ -210,6 +210,9 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     // A script plays alone: the desktop's keys and mouse, and focus moving to another window,
     // would make two runs of it differ.
     if (!o.inputFile.empty()) host.SetDeviceInput(false);
+    // For the same reason such runs, and runs of a given length, do not pause when the window
+    // loses the focus or is hidden: their picture and their play are the same every time.
+    if (!o.inputFile.empty() || fixedStep) host.SetFollowsLifecycle(false);
     // Mouse look needs the cursor held in the window; scripted runs leave it alone.
     if (!fixedStep) host.SetHoldMouse(true);
     auto last = Clock::now();

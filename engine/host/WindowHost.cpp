@@ -36,7 +36,7 @@ bool WindowHost::Open(const WindowSettings& settings) {
 }
 
 void WindowHost::OnLifecycle(bool background) {
-    if (!deviceInput_) return;
+    if (!followsLifecycle_) return;
     // The listeners first: pausing may change settings that the flush then keeps. A phone
     // may end an app in the background without warning, so nothing waits for the next batch.
     AppLifecycle::Report(background);
@@ -53,7 +53,7 @@ void WindowHost::Close() {
     window_.SetResizeHandler({});
     window_.SetLifecycleHandler({});
     // A window closed out of sight leaves the game back in front for whatever opens next.
-    if (window_.inBackground() && deviceInput_) OnLifecycle(false);
+    if (window_.inBackground()) OnLifecycle(false);
     window_.Close();
 }
 

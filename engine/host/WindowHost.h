@@ -38,9 +38,11 @@ public:
 
     // Before the frame: the window's events. False once the player closed the window.
     bool PumpEvents();
-    // What going out of sight and coming back does; the window's events call it, a script's
-    // run ignores them as it ignores the desktop's input.
+    // What going out of sight and coming back does; the window's events call it. Scripted
+    // runs and runs of a given length turn it off: another window taking the focus must not
+    // pause a check or a demo halfway.
     void OnLifecycle(bool background);
+    void SetFollowsLifecycle(bool on) { followsLifecycle_ = on; }
     // After the frame, with this frame's input: full screen and mouse capture.
     void AfterFrame();
     // Shows the frame drawn.
@@ -51,6 +53,7 @@ public:
 private:
     Window window_;
     bool deviceInput_ = true;
+    bool followsLifecycle_ = true;
     bool holdMouse_ = false;
     bool inputStarted_ = false;
 };

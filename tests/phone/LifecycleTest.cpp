@@ -145,13 +145,13 @@ TEST_F(Lifecycle, TheGameIsBackOnlyWhenEveryReasonHasGone) {
     EXPECT_GT(Heard(), 0.4f);
 }
 
-TEST_F(Lifecycle, AScriptedRunPlaysOnWhateverTheDesktopDoes) {
-    host.SetDeviceInput(false);
+TEST_F(Lifecycle, AScriptedOrFixedLengthRunPlaysOnWhateverTheDesktopDoes) {
+    host.SetFollowsLifecycle(false);
     Deliver({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_FALSE(AppLifecycle::inBackground());
     EXPECT_FALSE(pauseManager->paused);
     EXPECT_GT(Heard(), 0.4f);
-    host.SetDeviceInput(true);
+    host.SetFollowsLifecycle(true);
 }
 
 TEST_F(Lifecycle, ThePauseManagerOfAnUnloadedLevelHearsNothing) {
