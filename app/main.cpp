@@ -29,6 +29,7 @@
 #include "engine/scene/Engine.h"
 #include "progress/GameProgressSaver.h"
 #include "world/Names.h"
+#include "player/input/TouchControls.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ constexpr float kHeadlessFrameSeconds = 1.0f / kHeadlessFps;
 // for the same reason.
 constexpr uint64_t kHeadlessSeed = 1;
 
+// Phones are played by touch; desktops with the keyboard and mouse unless asked.
+#if defined(__ANDROID__)
+constexpr bool kTouchScreenDevice = true;
+#else
+constexpr bool kTouchScreenDevice = false;
+#endif
+
 const char* const kUsage =
     "usage: game [options]\n"
     "  --headless       run without a window (also the case when no display exists)\n"
@@ -53,6 +61,8 @@ const char* const kUsage =
     "  --seed N         seed the random source with N\n"
     "  --input FILE     play scripted input from FILE\n"
     "  --screenshot FILE  with --frames N: write the picture of frame N to FILE (PNG), then quit\n"
+    "  --touch          play with the on-screen touch controls, as on a phone\n"
+    "  --gles           draw with OpenGL ES 3 (as on phones) instead of desktop OpenGL 3.3\n"
     "  --verbose        show every line of the log on the terminal, not only warnings and errors\n"
     "  --pack-level DIR OUT  check the level folder DIR and pack it into the package OUT (.brimlevel)\n"
     "  --help           show this text\n";
@@ -66,6 +76,8 @@ struct Options {
     std::string inputFile;
     std::string screenshot;
     bool verbose = false;
+    bool gles = engine::WindowSettings{}.gles;
+    bool touch = kTouchScreenDevice;
     bool seedGiven = false;
     uint64_t seed = 0;
     std::string packDir, packOut;  // --pack-level: pack and quit
@@ -131,6 +143,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
             o.packOut = argv[++i];
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--touch") {
+            o.touch = true;
+        } else if (arg == "--gles") {
+            o.gles = true;
         } else {
             std::fprintf(stderr, "error: unknown option \"%s\"\n%s", argv[i], kUsage);
             return 2;
@@ -179,7 +195,9 @@ long long RunHeadless(engine::Engine& e, const Options& o) {
 long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     using Clock = std::chrono::steady_clock;
     engine::WindowHost host;
-    if (!host.Open()) {
+    engine::WindowSettings window;
+    window.gles = o.gles;
+    if (!host.Open(window)) {
         if (!o.screenshot.empty()) {
             engine::Log::Error("cannot take the screenshot: there is no window to draw in");
             failed = true;
@@ -194,6 +212,9 @@ long long RunWindowed(engine::Engine& e, const Options& o, bool& failed) {
     // A script plays alone: the desktop's keys and mouse, and focus moving to another window,
     // would make two runs of it differ.
     if (!o.inputFile.empty()) host.SetDeviceInput(false);
+    // For the same reason such runs, and runs of a given length, do not pause when the window
+    // loses the focus or is hidden: their picture and their play are the same every time.
+    if (!o.inputFile.empty() || fixedStep) host.SetFollowsLifecycle(false);
     // Mouse look needs the cursor held in the window; scripted runs leave it alone.
     if (!fixedStep) host.SetHoldMouse(true);
     auto last = Clock::now();
@@ -300,6 +321,7 @@ int main(int argc, char** argv) {
         // else; once the intro has been seen the game opens at the main menu. A scene asked
         // for by name is a check's or a developer's, and starts as asked.
         if (o.scene.empty()) o.scene = game::GameProgressSaver::GetIntro() ? game::scene::MainMenu : kFirstRunScene;
+        if (o.touch) game::TouchControls::Enable();
         if (!scenes.LoadSceneNow(o.scene)) {
             engine::Log::Error("cannot start: scene \"" + o.scene + "\" did not load");
             return 1;

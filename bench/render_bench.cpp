@@ -1,6 +1,6 @@
 // What a frame costs to draw: the rendering sample, and the first level with 0, 20 and 100
 // husks in view, at 1280×720 and at the low internal resolution the level's presenter
-// scales up. Reports ms per frame (the whole frame loop and showing the picture), ms per
+// scales up, each through desktop GL 3.3 and through OpenGL ES 3 (the phones' path). Reports ms per frame (the whole frame loop and showing the picture), ms per
 // render phase and draw calls per frame. Under Xvfb this is Mesa's software renderer: our
 // stand-in for a weak phone GPU, so the figures compare runs, not graphics cards.
 #include <benchmark/benchmark.h>
@@ -55,13 +55,19 @@ double TimeFrames(testing_support::TestWorld& world, testing_support::GlWindow& 
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
+const char* NoContext(bool gles) {
+    return gles ? "no OpenGL ES 3.0 context can be made here" : "no OpenGL 3.3 context can be made here";
+}
+
 }  // namespace
 
+// Argument: 1 to draw through OpenGL ES, 0 through desktop GL.
 static void BM_SampleSceneFrame1280x720(benchmark::State& state) {
+    const bool gles = state.range(0) != 0;
     testing_support::TestWorld world;
     testing_support::GlWindow gl;
-    if (!gl.Open(1280, 720)) {
-        state.SkipWithError("no OpenGL 3.3 context can be made here");
+    if (!gl.Open(1280, 720, gles)) {
+        state.SkipWithError(NoContext(gles));
         return;
     }
     testing_support::SampleScene scene;
@@ -75,18 +81,20 @@ static void BM_SampleSceneFrame1280x720(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     ReportPhases(state, world, gl);
 }
-BENCHMARK(BM_SampleSceneFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SampleSceneFrame1280x720)->ArgName("gles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first level from its start, looking down the start floor. Arguments: husks in view,
-// and 1 to draw at the low internal resolution (the "Pix" setting), 0 at the window's.
+// 1 to draw at the low internal resolution (the "Pix" setting), 0 at the window's, and 1
+// to draw through OpenGL ES.
 static void BM_SampleLevelFrame(benchmark::State& state) {
     const int husks = static_cast<int>(state.range(0));
     const bool low = state.range(1) != 0;
+    const bool gles = state.range(2) != 0;
     testing_support::TestWorld world;
     Prefs::SetInt("Pix", low ? 1 : 0);
     testing_support::GlWindow gl;
-    if (!gl.Open(1280, 720)) {
-        state.SkipWithError("no OpenGL 3.3 context can be made here");
+    if (!gl.Open(1280, 720, gles)) {
+        state.SkipWithError(NoContext(gles));
         return;
     }
     if (!SceneManager::Get().LoadSceneNow(game::scene::Level0_1)) {
@@ -131,8 +139,8 @@ static void BM_SampleLevelFrame(benchmark::State& state) {
     ReportPhases(state, world, gl);
 }
 BENCHMARK(BM_SampleLevelFrame)
-    ->ArgNames({"husks", "low"})
-    ->ArgsProduct({{0, 20, 100}, {0, 1}})
+    ->ArgNames({"husks", "low", "gles"})
+    ->ArgsProduct({{0, 20, 100}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -52,6 +52,10 @@ SdlAudioDevice::~SdlAudioDevice() {
     if (device_) SDL_CloseAudioDevice(device_);
 }
 
+void SdlAudioDevice::DropQueued() {
+    if (device_) SDL_ClearQueuedAudio(device_);
+}
+
 void SdlAudioDevice::Submit(const float* stereo, int frames) {
     framesSubmitted += frames;
     const Uint32 bytes = static_cast<Uint32>(frames) * 2 * sizeof(float);

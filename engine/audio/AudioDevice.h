@@ -14,6 +14,8 @@ public:
     virtual const char* name() const = 0;
     // Interleaved stereo float frames at the module's output rate.
     virtual void Submit(const float* stereo, int frames) = 0;
+    // Forgets what was submitted and not yet played.
+    virtual void DropQueued() {}
 };
 
 class SilentAudioDevice : public AudioDevice {
@@ -34,6 +36,7 @@ public:
     static std::unique_ptr<SdlAudioDevice> Open(int rate);
     const char* name() const override { return "sdl"; }
     void Submit(const float* stereo, int frames) override;
+    void DropQueued() override;
     int64_t framesSubmitted = 0;
     int64_t framesDropped = 0;
 

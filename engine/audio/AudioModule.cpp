@@ -133,6 +133,11 @@ void AudioModule::LateFrame() {
     }
 }
 
+void AudioModule::SetSilenced(bool on) {
+    if (on && !silenced_) device_->DropQueued();
+    silenced_ = on;
+}
+
 void AudioModule::Mix(int frames) {
     if (frames <= 0) return;
     auto& block = impl_->block;
@@ -241,6 +246,7 @@ void AudioModule::Mix(int frames) {
     }
 
     mixed_ += frames;
+    if (silenced_) std::fill(block.begin(), block.end(), 0.0f);
     for (float& x : block) x = std::clamp(x, -1.0f, 1.0f);
     device_->Submit(block.data(), frames);
 }

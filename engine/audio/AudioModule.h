@@ -31,6 +31,11 @@ public:
     void SetDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
+    // Silenced, the device hears nothing while every source keeps its time: for a game out
+    // of the player's sight. What the device still holds queued is dropped at once.
+    void SetSilenced(bool on);
+    bool silenced() const { return silenced_; }
+
     // Mixes frames output frames now: advances every source and submits the block.
     void Mix(int frames);
     int64_t mixedFrames() const { return mixed_; }
@@ -48,6 +53,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     double clock_ = 0;  // output frames owed by the frame clock
     int64_t mixed_ = 0;
+    bool silenced_ = false;
 };
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 #include "engine/host/WindowHost.h"
 #include "engine/platform/Screen.h"
 
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppLifecycle.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/Engine.h"
 #include "engine/input/Devices.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
@@ -25,9 +29,20 @@ bool WindowHost::Open(const WindowSettings& settings) {
     window_.SetResizeHandler([](int w, int h) {
         if (RenderSystem* r = RenderSystem::Find()) r->SetScreenSize(w, h);
     });
+    window_.SetLifecycleHandler([this](bool background) { OnLifecycle(background); });
     SdlInput::Start(InputSystem::Get());
     inputStarted_ = true;
     return true;
+}
+
+void WindowHost::OnLifecycle(bool background) {
+    if (!followsLifecycle_) return;
+    // The listeners first: pausing may change settings that the flush then keeps. A phone
+    // may end an app in the background without warning, so nothing waits for the next batch.
+    AppLifecycle::Report(background);
+    if (background) Prefs::Flush();
+    if (Engine* e = Engine::instance())
+        if (auto* audio = e->FindModule<AudioModule>()) audio->SetSilenced(background);
 }
 
 void WindowHost::Close() {
@@ -36,6 +51,9 @@ void WindowHost::Close() {
     if (inputStarted_) SdlInput::Stop(InputSystem::Find());
     inputStarted_ = false;
     window_.SetResizeHandler({});
+    window_.SetLifecycleHandler({});
+    // A window closed out of sight leaves the game back in front for whatever opens next.
+    if (window_.inBackground()) OnLifecycle(false);
     window_.Close();
 }
 

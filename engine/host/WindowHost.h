@@ -2,8 +2,11 @@
 // window itself knows nothing of. Its events feed the input devices, its size is the
 // renderer's screen, the GL backend draws into it; and it keeps the desktop conventions of
 // a game window: F11 or Alt+Return for full screen, the mouse held for looking, let go on
-// Escape or when focus leaves, taken back by a click. app/main.cpp runs its windowed loop
-// through one of these.
+// Escape or when focus leaves, taken back by a click. When the game goes out of sight
+// (hidden, minimised, unfocused, sent to the background) it tells the app's life-cycle
+// listeners (the pause menu), writes the settings out and silences the sound; back in
+// sight the sound returns and the game stays as the listeners left it. app/main.cpp runs
+// its windowed loop through one of these.
 #pragma once
 #include "engine/platform/Window.h"
 
@@ -35,6 +38,11 @@ public:
 
     // Before the frame: the window's events. False once the player closed the window.
     bool PumpEvents();
+    // What going out of sight and coming back does; the window's events call it. Scripted
+    // runs and runs of a given length turn it off: another window taking the focus must not
+    // pause a check or a demo halfway.
+    void OnLifecycle(bool background);
+    void SetFollowsLifecycle(bool on) { followsLifecycle_ = on; }
     // After the frame, with this frame's input: full screen and mouse capture.
     void AfterFrame();
     // Shows the frame drawn.
@@ -45,6 +53,7 @@ public:
 private:
     Window window_;
     bool deviceInput_ = true;
+    bool followsLifecycle_ = true;
     bool holdMouse_ = false;
     bool inputStarted_ = false;
 };

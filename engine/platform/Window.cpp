@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 #include <algorithm>
 #include "engine/core/Log.h"
@@ -19,6 +20,37 @@ struct Window::Impl {
     bool closeRequested = false;
     WindowSettings settings;
     std::function<void(int, int)> onResize;
+    std::function<void(bool)> onLifecycle;
+    // Each reason the game may be out of sight; it is back only when none holds.
+    bool hiddenByEvent = false, minimised = false, unfocused = false, systemBackground = false;
+    bool background = false;
+
+    // Reads one event's part in the life-cycle and reports a change of the whole.
+    void TrackLifecycle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: systemBackground = true; break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND: systemBackground = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_HIDDEN: hiddenByEvent = true; break;
+                    case SDL_WINDOWEVENT_SHOWN: hiddenByEvent = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
+                    default: return;
+                }
+                break;
+            default: return;
+        }
+        const bool now = hiddenByEvent || minimised || unfocused || systemBackground;
+        if (now == background) return;
+        background = now;
+        if (onLifecycle) onLifecycle(now);
+    }
 
     void ReportSize() {
         if (!window || !onResize) return;
@@ -87,9 +119,13 @@ bool Window::Open(const WindowSettings& s) {
             return false;
         }
     }
+    // ES goes through EGL, as on a phone, rather than the desktop's GLX with an ES profile:
+    // read when the GL library loads, which the first GL window does (and the last one
+    // closed unloads), so each window may pick its own.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, s.gles ? "1" : "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, s.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, s.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -105,11 +141,16 @@ bool Window::Open(const WindowSettings& s) {
     }
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) {
-        Log::Error(std::string("cannot draw: OpenGL 3.3 is not available (") + SDL_GetError() + ")");
+        Log::Error(std::string("cannot draw: ") + (s.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is not available (" +
+                   SDL_GetError() + ")");
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    if (s.gles) {
+        const char* vendor = eglQueryString(eglGetCurrentDisplay(), EGL_VENDOR);
+        Log::Info(std::string("OpenGL ES through EGL (") + (vendor ? vendor : "unknown vendor") + ")");
+    }
     impl_->settings = s;
     SetVSync(s.vsync);
     g_current = this;
@@ -132,11 +173,14 @@ void Window::Close() {
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     impl_->context = nullptr;
     impl_->window = nullptr;
+    impl_->hiddenByEvent = impl_->minimised = impl_->unfocused = impl_->systemBackground = impl_->background = false;
     // Video stays initialised for the life of the program: reopening is then cheap, and the
     // display driver is not unloaded and reloaded with every window.
 }
 
 bool Window::isOpen() const { return impl_->window != nullptr; }
+
+bool Window::gles() const { return impl_->window && impl_->settings.gles; }
 
 int Window::width() const {
     int w = 0, h = 0;
@@ -193,6 +237,10 @@ bool Window::hasFocus() const {
     return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+void Window::SetLifecycleHandler(std::function<void(bool)> onChange) { impl_->onLifecycle = std::move(onChange); }
+
+bool Window::inBackground() const { return impl_->background; }
+
 void Window::SetResizeHandler(std::function<void(int, int)> onResize) {
     impl_->onResize = std::move(onResize);
     impl_->ReportSize();
@@ -217,6 +265,7 @@ bool Window::PumpEvents(const WindowEventHandler& onEvent) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && impl_->captured) SDL_SetRelativeMouseMode(SDL_FALSE);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && impl_->captured) SDL_SetRelativeMouseMode(SDL_TRUE);
         }
+        impl_->TrackLifecycle(e);
         if (onEvent) onEvent(e, ww, wh, scale);
     }
     return !impl_->closeRequested;

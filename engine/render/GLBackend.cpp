@@ -30,7 +30,7 @@ namespace gl {
 constexpr int kTransparentQueue = 2500;
 constexpr int kParticleTextureSize = 32;
 constexpr float kPrecisionNoOpLevels = 256;
-const char* kSurfaceVS = R"(#version 330 core
+const char* kSurfaceVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -43,14 +43,15 @@ uniform float uVertexWarping;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-noperspective out vec2 vUvAffine;
+// The uv times w, and w: divided per pixel they give the uv interpolated straight across
+// the screen (affine), which ES 3.0 has no noperspective qualifier for.
+out vec3 vUvAffine;
 out vec4 vColor;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMat * aNormal;
     vUv = aUv;
-    vUvAffine = aUv;
     vColor = aColor;
     vec4 clip = uViewProj * world;
     // Vertex warping: screen positions snap to a coarse grid, the retro wobble.
@@ -59,6 +60,7 @@ void main() {
         ndc = floor(ndc * uVertexWarping + 0.5) / uVertexWarping;
         clip.xy = ndc * clip.w;
     }
+    vUvAffine = vec3(aUv * clip.w, clip.w);
     gl_Position = clip;
 }
 )";
@@ -69,7 +71,7 @@ const char* kSurfaceFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-noperspective in vec2 vUvAffine;
+in vec3 vUvAffine;
 in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
@@ -91,7 +93,8 @@ out vec4 fragColor;
 
 void main() {
     // Texture warping blends toward affine mapping, which swims on slanted surfaces.
-    vec2 uv = mix(vUv, vUvAffine, clamp(uTextureWarping, 0.0, 1.0)) + uMainTexOffset;
+    vec2 affine = vUvAffine.xy / vUvAffine.z;
+    vec2 uv = mix(vUv, affine, clamp(uTextureWarping, 0.0, 1.0)) + uMainTexOffset;
     vec4 base = uColor * vColor;
 #ifdef MAIN_TEX
     base *= texture(uMainTex, uv);
@@ -144,7 +147,7 @@ void main() {
 }
 )";
 
-const char* kSkyVS = R"(#version 330 core
+const char* kSkyVS = R"(
 uniform mat4 uInvViewProj;
 out vec3 vFar;
 out vec3 vNear;
@@ -158,7 +161,7 @@ void main() {
 }
 )";
 
-const char* kSkyFS = R"(#version 330 core
+const char* kSkyFS = R"(
 in vec3 vFar;
 in vec3 vNear;
 uniform vec4 uTint;
@@ -192,7 +195,7 @@ void main() {
 // the nearest level: plain rounding steps red, green and blue at different places across a
 // smooth gradient, which shows as bands with pink and green fringes on every lit wall. The
 // dither keeps the few-colour look while each 4x4 patch averages to the true colour.
-const char* kPrecisionVS = R"(#version 330 core
+const char* kPrecisionVS = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
@@ -201,7 +204,7 @@ void main() {
 }
 )";
 
-const char* kPrecisionFS = R"(#version 330 core
+const char* kPrecisionFS = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform float uLevels;
@@ -219,7 +222,7 @@ void main() {
 
 // Outlines: the mesh again, pushed out along its normals with only its back faces kept,
 // so a rim of flat colour shows around the shape where nothing stands in front of it.
-const char* kOutlineVS = R"(#version 330 core
+const char* kOutlineVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 4) in mat4 aModel;
@@ -234,13 +237,13 @@ void main() {
 }
 )";
 
-const char* kOutlineFS = R"(#version 330 core
+const char* kOutlineFS = R"(
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
 
-const char* kOverlayVS = R"(#version 330 core
+const char* kOverlayVS = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -254,7 +257,7 @@ void main() {
 }
 )";
 
-const char* kOverlayFS = R"(#version 330 core
+const char* kOverlayFS = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -278,10 +281,16 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-bool Link(Program& p, const char* vs, const char* fs, const char* what) {
+// The first lines of every shader, for the context's kind: the sources are written once,
+// in the language both kinds share. ES fragment shaders have no default float precision.
+constexpr const char* kDesktopHeader = "#version 330 core\n";
+constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+bool Link(Program& p, const std::string& header, const char* vs, const std::string& fs, const char* what) {
     std::string error;
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    const std::string vsFull = header + vs, fsFull = header + fs;
+    GLuint v = Compile(GL_VERTEX_SHADER, vsFull.c_str(), error);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fsFull.c_str(), error) : 0;
     if (!v || !f) {
         Log::Error(std::string("the ") + what + " shader does not compile: " + error);
         if (v) glDeleteShader(v);
@@ -321,10 +330,14 @@ bool GLBackend::Init() {
         return false;
     }
     // The variant with every feature shows at once whether the surface shader builds here.
-    if (!UseSurface(kSurfaceVariants - 1) || !Link(sky_, kSkyVS, kSkyFS, "sky") ||
-        !Link(overlay_, kOverlayVS, kOverlayFS, "overlay") || !Link(precision_, kPrecisionVS, kPrecisionFS, "colour precision") ||
-        !Link(outline_, kOutlineVS, kOutlineFS, "outline"))
+    gles_ = std::strncmp(version, "OpenGL ES", 9) == 0;
+    header_ = gles_ ? kEsHeader : kDesktopHeader;
+    if (!UseSurface(kSurfaceVariants - 1) || !Link(sky_, header_, kSkyVS, kSkyFS, "sky") ||
+        !Link(overlay_, header_, kOverlayVS, kOverlayFS, "overlay") ||
+        !Link(precision_, header_, kPrecisionVS, kPrecisionFS, "colour precision") ||
+        !Link(outline_, header_, kOutlineVS, kOutlineFS, "outline"))
         return false;
+    Log::Info(std::string("drawing with ") + version);
     glGenVertexArrays(1, &dynVao_);
     glBindVertexArray(dynVao_);
     glGenVertexArrays(1, &overlayVao_);
@@ -743,9 +756,47 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
         }
         glEnable(GL_CULL_FACE);
     }
+    DrawWorldPanels(rs, cam);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+// The world-space canvases this camera sees, in its own picture: hidden where a wall stands
+// in front, at the size the camera's target gives them. Blended over what is behind, and
+// writing no depth, like the other transparent things.
+void GLBackend::DrawWorldPanels(RenderSystem& rs, Camera& cam) {
+    bool bound = false;
+    for (const WorldUiBatch& b : rs.overlay().worldBatches()) {
+        if (!cam.cullingMask.Contains(b.layer)) continue;
+        if (!bound) {
+            EnterPhase(RenderPhase::Transparent);
+            if (!UseSurface(kFeatureMainTex)) return;
+            SetColor(surface_->Loc("uColor"), Color::white());
+            glUniform4f(surface_->Loc("uEmissive"), 0, 0, 0, 1);
+            glUniform1f(surface_->Loc("uTextureWarping"), 0);
+            glUniform1f(surface_->Loc("uVertexWarping"), 0);
+            glUniform2f(surface_->Loc("uMainTexOffset"), 0, 0);
+            glUniform1i(surface_->Loc("uUnderwater"), 0);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            // A panel seen from behind still shows, as it does to the pointer's ray.
+            glDisable(GL_CULL_FACE);
+            bound = true;
+        }
+        panelVerts_.clear();
+        panelIndices_.clear();
+        for (const WorldUiVertex& v : b.vertices) {
+            panelIndices_.push_back(static_cast<uint32_t>(panelVerts_.size()));
+            panelVerts_.push_back(MakeVertex(v.position, {0, 0, -1}, v.uv, v.color));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+        DrawDynamic(panelVerts_, panelIndices_);
+    }
+    if (bound) glEnable(GL_CULL_FACE);
 }
 
 void GLBackend::DrawOutlines(Camera& cam) {
@@ -859,11 +910,11 @@ bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
 bool GLBackend::UseSurface(int features) {
     SurfaceProgram& p = surfaces_[features];
     if (!p.id && !p.failed) {
-        std::string fs = "#version 330 core\n";
+        std::string fs;
         for (int i = 0; i < 5; ++i)
             if (features & (1 << i)) fs += std::string("#define ") + kSurfaceDefines[i] + "\n";
         fs += kSurfaceFS;
-        p.failed = !Link(p, kSurfaceVS, fs.c_str(), "surface");
+        p.failed = !Link(p, header_, kSurfaceVS, fs, "surface");
     }
     if (p.failed) return false;
     if (surface_ != &p) {

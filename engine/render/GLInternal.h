@@ -187,6 +187,7 @@ public:
     bool Init();
     ~GLBackend() override;
     bool draws() const override { return true; }
+    bool gles() const override { return gles_; }
     void Render(RenderSystem& rs) override;
     bool ReadScreen(PixelImage& out) override;
     bool ReadTexture(const RenderTexture& target, PixelImage& out) override;
@@ -241,6 +242,7 @@ private:
     void DrawParticles(ParticleSystem& ps, Camera& cam);
     void DrawSprite(SpriteRenderer& s);
     void DrawOverlay(RenderSystem& rs);
+    void DrawWorldPanels(RenderSystem& rs, Camera& cam);
     void Present();
     bool ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out);
 
@@ -262,6 +264,8 @@ private:
     std::vector<OverlayVertex> overlayVerts_;
     std::vector<Vertex> mergedVerts_;
     std::vector<uint32_t> mergedIndices_;
+    std::vector<Vertex> panelVerts_;
+    std::vector<uint32_t> panelIndices_;
     std::vector<std::pair<std::shared_ptr<Texture>, size_t>> runs_;  // texture, vertex count
 
     // Writes `source` quantised to the colour precision into `fbo`, w by h pixels.
@@ -301,6 +305,8 @@ private:
     float lodScale_ = 1;
     bool lodOrthographic_ = false;
     float colorPrecision_ = 0;
+    bool gles_ = false;     // the context is OpenGL ES 3
+    std::string header_;  // the version and precision lines every shader starts with
 };
 
 }  // namespace gl

@@ -29,9 +29,19 @@ void Overlay::DrawTriangles(const std::vector<OverlayVertex>& vertices, std::sha
     v.insert(v.end(), vertices.begin(), vertices.begin() + (vertices.size() / 3) * 3);
 }
 
+void Overlay::DrawWorldTriangles(const std::vector<WorldUiVertex>& vertices, std::shared_ptr<Texture> texture, int layer) {
+    if (vertices.size() < 3) return;
+    if (world_.empty() || world_.back().texture != texture || world_.back().layer != layer)
+        world_.push_back({std::move(texture), layer, {}});
+    auto& v = world_.back().vertices;
+    v.insert(v.end(), vertices.begin(), vertices.begin() + (vertices.size() / 3) * 3);
+}
+
 void Overlay::EndFrame() {
     last_ = std::move(batches_);
     batches_.clear();
+    lastWorld_ = std::move(world_);
+    world_.clear();
 }
 
 }  // namespace engine

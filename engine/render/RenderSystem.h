@@ -40,6 +40,8 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual bool draws() const = 0;
+    // Drawing through OpenGL ES (the phones' API) rather than desktop GL.
+    virtual bool gles() const { return false; }
     virtual void Render(RenderSystem& scene) = 0;
     // The last finished frame, as shown on screen.
     virtual bool ReadScreen(PixelImage& out) = 0;

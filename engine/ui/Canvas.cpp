@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiModule.h"
@@ -72,7 +73,15 @@ bool Canvas::ScreenToCanvasPoint(Vector2 screen, Vector2& out) const {
     auto* cam = dynamic_cast<const Camera*>(worldCamera.get());
     if (!cam) cam = Camera::main();
     if (!cam) return false;
-    Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+    // A camera drawing into a low-resolution target is shown over the whole screen: the
+    // point's place on the screen is its place in that camera's picture.
+    Ray ray;
+    const RenderSystem* rs = RenderSystem::Find();
+    if (cam->targetTexture && rs && rs->screenWidth() > 0 && rs->screenHeight() > 0)
+        ray = cam->ViewportPointToRay({screen.x / static_cast<float>(rs->screenWidth()),
+                                       screen.y / static_cast<float>(rs->screenHeight()), 0});
+    else
+        ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
     Vector3 normal = transform()->forward();
     float facing = Vector3::Dot(ray.direction, normal);
     if (std::fabs(facing) < 1e-6f) return false;

@@ -1,9 +1,9 @@
 // Turns the frame's canvases into overlay triangles for the renderer: images as coloured
 // (or sprite-textured) shapes, texts as glyph quads from their font's atlas, the open
 // dropdown list last, over everything. Screen-space canvases map canvas units to pixels
-// by their scale; world-space canvases are projected through the main camera.
+// by their scale; world-space canvases become world-space triangles that the cameras draw
+// in their 3D pass.
 #include <map>
-#include "engine/render/Camera.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Transform.h"
@@ -53,21 +53,31 @@ std::shared_ptr<Texture2D> UiModule::AtlasFor(const std::shared_ptr<Font>& font)
 
 namespace {
 
+// Canvas units to where the renderer wants them: screen pixels for screen-space canvases
+// (the overlay), world positions for world-space panels, which each camera that sees their
+// layer draws in its 3D pass, hidden by what stands in front of them and at the scale of
+// the picture it draws (a low-resolution target's as much as the screen's).
 struct Mapper {
     const Canvas* canvas;
     float scale = 1;
-    const Camera* camera = nullptr;
-    bool ok = true;
-    // Canvas units to screen pixels; false when a world-space point is behind the camera.
-    bool Map(Vector2 p, float z, Vector2& out) const {
-        if (canvas->renderMode != RenderMode::WorldSpace) {
-            out = p * scale;
-            return true;
+    bool world() const { return canvas->renderMode == RenderMode::WorldSpace; }
+    Vector3 Map(Vector2 p, float z) const {
+        if (!world()) return {p.x * scale, p.y * scale, 0};
+        return canvas->transform()->TransformPoint({p.x, p.y, z});
+    }
+    // Three vertices a triangle, to the overlay or the world panels.
+    // An inverting graphic (see Image::inverts) inverts only on screen-space canvases.
+    void Emit(Overlay& overlay, const std::vector<WorldUiVertex>& tris, const std::shared_ptr<Texture>& texture,
+              bool invert = false) const {
+        if (tris.empty()) return;
+        if (world()) {
+            overlay.DrawWorldTriangles(tris, texture, canvas->gameObject()->layer());
+            return;
         }
-        if (!camera) return false;
-        Vector3 s = camera->WorldToScreenPoint(canvas->transform()->TransformPoint({p.x, p.y, z}));
-        out = {s.x, s.y};
-        return s.z > 0;
+        std::vector<OverlayVertex> flat;
+        flat.reserve(tris.size());
+        for (const auto& v : tris) flat.push_back({{v.position.x, v.position.y}, v.uv, v.color});
+        overlay.DrawTriangles(flat, texture, invert);
     }
 };
 
@@ -75,7 +85,7 @@ void DrawTextQuads(UiModule& ui, Overlay& overlay, const Mapper& m, const std::v
                    float z, const std::shared_ptr<Font>& font, int fontSize) {
     if (quads.empty() || !font->rasterises()) return;
     std::shared_ptr<Texture2D> atlas = ui.AtlasFor(font);
-    std::vector<OverlayVertex> tris;
+    std::vector<WorldUiVertex> tris;
     for (const auto& q : quads) {
         float slant = q.italic ? q.rect.height * kItalicSlant : 0;
         int copies = q.bold ? 2 : 1;
@@ -86,18 +96,12 @@ void DrawTextQuads(UiModule& ui, Overlay& overlay, const Mapper& m, const std::v
                                   {q.rect.xMax() + dx + slant, q.rect.yMax()},
                                   {q.rect.xMax() + dx, q.rect.y}};
             Vector2 uv[4] = {{q.u0, 1 - q.v1}, {q.u0, 1 - q.v0}, {q.u1, 1 - q.v0}, {q.u1, 1 - q.v1}};
-            OverlayVertex v[4];
-            bool visible = true;
-            for (int i = 0; i < 4; ++i) {
-                visible = m.Map(corners[i], z, v[i].position) && visible;
-                v[i].uv = uv[i];
-                v[i].color = q.color;
-            }
-            if (!visible) continue;
+            WorldUiVertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = {m.Map(corners[i], z), uv[i], q.color};
             for (int i : {0, 1, 2, 0, 2, 3}) tris.push_back(v[i]);
         }
     }
-    overlay.DrawTriangles(tris, atlas);
+    m.Emit(overlay, tris, atlas);
 }
 
 void DrawImage(Overlay& overlay, const Mapper& m, const Image& img, float z) {
@@ -105,17 +109,12 @@ void DrawImage(Overlay& overlay, const Mapper& m, const Image& img, float z) {
     if (geo.empty()) return;
     std::shared_ptr<Texture> texture = img.sprite ? img.sprite->texture : nullptr;
     Rect uvRect = img.sprite ? img.sprite->uvRect() : Rect(0, 0, 1, 1);
-    std::vector<OverlayVertex> tris;
+    std::vector<WorldUiVertex> tris;
     tris.reserve(geo.size());
     const Color c = img.drawColor();
-    for (const auto& g : geo) {
-        OverlayVertex v;
-        if (!m.Map(g.position, z, v.position)) return;
-        v.uv = {uvRect.x + g.uv.x * uvRect.width, uvRect.y + g.uv.y * uvRect.height};
-        v.color = c;
-        tris.push_back(v);
-    }
-    overlay.DrawTriangles(tris, texture, img.inverts());
+    for (const auto& g : geo)
+        tris.push_back({m.Map(g.position, z), {uvRect.x + g.uv.x * uvRect.width, uvRect.y + g.uv.y * uvRect.height}, c});
+    m.Emit(overlay, tris, texture, img.inverts());
 }
 
 void DrawRawImage(Overlay& overlay, const Mapper& m, const RawImage& img, float z) {
@@ -123,13 +122,11 @@ void DrawRawImage(Overlay& overlay, const Mapper& m, const RawImage& img, float 
     Vector2 corners[4] = {r.position(), {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
     const Rect& uv = img.uvRect;
     Vector2 uvs[4] = {uv.position(), {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
-    OverlayVertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!m.Map(corners[i], z, v[i].position)) return;
-        v[i].uv = uvs[i];
-        v[i].color = img.drawColor();
-    }
-    overlay.DrawQuad(v, img.texture);
+    WorldUiVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {m.Map(corners[i], z), uvs[i], img.drawColor()};
+    std::vector<WorldUiVertex> tris;
+    for (int i : {0, 1, 2, 0, 2, 3}) tris.push_back(v[i]);
+    m.Emit(overlay, tris, img.texture);
 }
 
 void DrawDropdownList(UiModule& ui, Overlay& overlay, Dropdown& d) {
@@ -146,9 +143,7 @@ void DrawDropdownList(UiModule& ui, Overlay& overlay, Dropdown& d) {
     o.baseColor = caption ? caption->color : Color::white();
     for (int i = 0; i < static_cast<int>(d.options.size()); ++i) {
         Rect r = d.ItemRect(i);
-        Vector2 a, b;
-        m.Map(r.position(), 0, a);
-        m.Map({r.xMax(), r.yMax()}, 0, b);
+        const Vector3 a = m.Map(r.position(), 0), b = m.Map({r.xMax(), r.yMax()}, 0);
         overlay.DrawQuad(Rect(a.x, a.y, b.x - a.x, b.y - a.y), i == d.highlighted() ? kListHighlight : kListBackground);
         Rect textBox{r.x + kListTextInset, r.y, r.width - 2 * kListTextInset, r.height};
         TextStyle base{o.baseColor, o.fontSize, false, false};
@@ -160,13 +155,8 @@ void DrawDropdownList(UiModule& ui, Overlay& overlay, Dropdown& d) {
 }  // namespace
 
 void UiModule::DrawInto(Overlay& overlay) {
-    const Camera* mainCamera = Camera::main();
     for (Canvas* canvas : SortedCanvases()) {
         Mapper m{canvas, canvas->scaleFactor()};
-        if (canvas->renderMode == RenderMode::WorldSpace) {
-            auto* cam = dynamic_cast<const Camera*>(canvas->worldCamera.get());
-            m.camera = cam ? cam : mainCamera;
-        }
         for (Graphic* g : DrawOrder(*canvas)) {
             float z = 0;
             g->rectTransform()->CanvasRect(&z);

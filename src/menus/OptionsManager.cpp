@@ -59,6 +59,15 @@ void OptionsManager::Start() {
 
 // Cancel toggles the pause, except in the intro, in menu scenes (always paused) and while a
 // key is being captured, when the Escape that ends the capture must not also close the menu.
+void OptionsManager::OnEnable() { engine::AppLifecycle::Add(this); }
+
+void OptionsManager::OnDisable() { engine::AppLifecycle::Remove(this); }
+
+// Out of sight the game must not play on: the menu is where the player finds it on return.
+void OptionsManager::OnAppBackground() {
+    if (!paused && !mainMenu && !inIntro) Pause();
+}
+
 void OptionsManager::Update() {
     if (NewInput::GetButtonDown("Cancel") && !inIntro && !mainMenu) {
         if (!paused) {

@@ -3,9 +3,12 @@
 // restart the checkpoint or the mission and quit; level exits change levels through it with
 // the player's momentum carried over. It also holds the live copies of the options that
 // components read every frame (the camera's look sensitivity, gore and blood limits).
+// A game that goes out of the player's sight (a phone's app sent to the background, the
+// desktop window minimised or left) pauses here and stays paused until the player resumes.
 #pragma once
 #include <memory>
 #include <string>
+#include "engine/platform/AppLifecycle.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 
@@ -22,7 +25,7 @@ class FistControl;
 class GunControl;
 class NewMovement;
 
-class OptionsManager : public engine::Behaviour {
+class OptionsManager : public engine::Behaviour, public engine::AppLifecycleListener {
 public:
     // Set per scene.
     bool mainMenu = false;  // a menu scene: the pause menu is always open and time runs
@@ -55,8 +58,11 @@ public:
     float maxGore = 0;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
+    void OnAppBackground() override;
 
     void Pause();
     void UnPause();

@@ -19,6 +19,7 @@
 #include "menus/Settings.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
+#include "player/input/TouchControls.h"
 #include "progress/DiscordController.h"
 #include "progress/GameProgressSaver.h"
 #include "world/MusicManager.h"
@@ -76,9 +77,10 @@ int OptionsMenuToManager::ListResolutions(const std::vector<engine::Resolution>&
 }
 
 void OptionsMenuToManager::Awake() {
-    if (TouchControlsWanted(engine::SceneManager::Get().activeSceneName()))
-        if (GameObject* controls = engine::Resources::LoadTemplate(object::MobileInputContainer))
-            engine::Instantiate(controls, transform());
+    // With `--touch` every scene gets its controls as it loads; otherwise the level's options
+    // decide, by the touch screen and the stored choice.
+    if (!TouchControls::enabled() && TouchControlsWanted(engine::SceneManager::Get().activeSceneName()))
+        if (engine::Scene* scene = gameObject()->scene()) TouchControls::ShowIn(*scene);
 
     if (GameObject* rm = GameObject::FindWithTag(tag::RoomManager)) {
         opm = rm->GetComponent<OptionsManager>();

@@ -1,12 +1,14 @@
 // The first view of "Level 0-1" as the built game draws it in a window: surfaces read as lit
 // rather than white, the crosshair stands out from what is behind it, and a lit wall keeps
-// one hue across its gradient. Needs a display (xvfb-run gives one); skipped where there is none.
+// one hue across its gradient; on desktop GL and on OpenGL ES alike. Needs a display
+// (xvfb-run gives one); skipped where there is none.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "engine/render/Texture.h"
 #include "support/GameRun.h"
 #include "support/TempDir.h"
@@ -29,7 +31,8 @@ float Hue(float r, float g, float b) {
     return h * 60.0f;
 }
 
-class FirstView : public ::testing::Test {
+// The parameter: the game draws through OpenGL ES (`--gles`), as on phones.
+class FirstView : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
@@ -37,7 +40,9 @@ protected:
         if (!std::filesystem::exists(testing_support::GamePath())) GTEST_SKIP() << "the game is not built beside the tests";
         const std::string shot = scratch / "first.png";
         testing_support::GameRun run;
-        ASSERT_TRUE(run.Start({"--user-dir", scratch / "user", "--scene", "Level 0-1", "--screenshot", shot, "--frames", "60"}));
+        std::vector<std::string> args = {"--user-dir", scratch / "user", "--scene", "Level 0-1", "--screenshot", shot, "--frames", "60"};
+        if (GetParam()) args.push_back("--gles");
+        ASSERT_TRUE(run.Start(args));
         ASSERT_EQ(run.Wait(), 0) << run.log;
         img = engine::PixelImage::LoadPNG(shot);
         ASSERT_EQ(img.width, 1280);
@@ -49,7 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FirstView, AtMostOnePixelInTwentyIsNearWhite) {
+TEST_P(FirstView, AtMostOnePixelInTwentyIsNearWhite) {
     long nearWhite = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
@@ -60,7 +65,7 @@ TEST_F(FirstView, AtMostOnePixelInTwentyIsNearWhite) {
         << nearWhite << " near-white pixels: the lights blow the level out";
 }
 
-TEST_F(FirstView, TheCrosshairHoldsALightAndADarkPartAndStandsOutFromItsSurroundings) {
+TEST_P(FirstView, TheCrosshairHoldsALightAndADarkPartAndStandsOutFromItsSurroundings) {
     const int cx = img.width / 2, cy = img.height / 2;
     constexpr int kMark = 12;      // half the crosshair's box with its rim (pixels)
     constexpr int kRing = 20;      // the surroundings: a square ring this far out and 4 px wide
@@ -87,7 +92,7 @@ TEST_F(FirstView, TheCrosshairHoldsALightAndADarkPartAndStandsOutFromItsSurround
     EXPECT_GT(contrast, 0.35f) << "surroundings at luminance " << background;
 }
 
-TEST_F(FirstView, ALitWallKeepsOneHueAcrossItsGradient) {
+TEST_P(FirstView, ALitWallKeepsOneHueAcrossItsGradient) {
     // The left wall of the start corridor fills this patch of the first view (x from the left,
     // y from the bottom) and runs from near its lamp to the far end.
     constexpr int kX0 = 40, kX1 = 260, kY0 = 268, kY1 = 468;
@@ -104,3 +109,6 @@ TEST_F(FirstView, ALitWallKeepsOneHueAcrossItsGradient) {
         }
     EXPECT_LE(hi - lo, 12.0f) << "the wall's hue runs from " << lo << " to " << hi << " degrees";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FirstView, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "GLES" : "DesktopGL"; });

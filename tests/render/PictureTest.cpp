@@ -1,12 +1,15 @@
 // What the GL backend draws, read back from the picture: the sample scene shows lit
 // geometry, the line in its colour where it must be and particles; a low-resolution target
 // shown through a point-filtered quad makes blocks; colour precision leaves few levels.
-// These need a GL context; where none can be made at all they are skipped with the reason.
+// Each runs on desktop GL 3.3 and on OpenGL ES 3 (the phones' path). These need a GL
+// context; where none can be made at all they are skipped with the reason.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include "engine/render/Material.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "render/SampleScene.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
@@ -18,11 +21,15 @@ using testing_support::TestWorld;
 
 namespace {
 
-class Picture : public ::testing::Test {
+// The parameter: drawing through OpenGL ES.
+class Picture : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         Shader::ClearGlobals();
-        if (!gl.Open()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display or driver); picture tests skipped";
+        if (!gl.Open(1280, 720, GetParam()))
+            GTEST_SKIP() << "no " << (GetParam() ? "OpenGL ES 3.0" : "OpenGL 3.3")
+                         << " context can be made here (no display or driver); picture tests skipped";
+        ASSERT_EQ(RenderSystem::Get().backend().gles(), GetParam()) << "the backend draws on the context asked for";
         scene.Build();
     }
     void TearDown() override {
@@ -40,6 +47,31 @@ protected:
         Vector3 s = cam->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
+    // The sample camera draws into a target kBlock times smaller than the screen, which an
+    // orthographic presenter shows through a point-filtered quad, as the levels do.
+    std::shared_ptr<RenderTexture> ShowThroughLowResolutionTarget(int block) {
+        auto target = std::make_shared<RenderTexture>(1280 / block, 720 / block);
+        target->filterMode = FilterMode::Point;
+        scene.camera->targetTexture = target;
+        scene.camera->cullingMask = ~(1 << 31);
+        GameObject* screen = CreatePrimitive(PrimitiveType::Quad, "Screen");
+        screen->SetLayer(31);
+        screen->transform()->SetPosition({500, 0, 1});
+        screen->transform()->SetLocalScale({16.0f / 9.0f, 1, 1});
+        auto mat = std::make_shared<Material>(Shader::unlit());
+        mat->SetMainTexture(target);
+        screen->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        GameObject* presenterGo = GameObject::Create("Virtual Camera");
+        presenterGo->transform()->SetPosition({500, 0, 0});
+        auto* presenter = presenterGo->AddComponent<Camera>();
+        presenter->orthographic = true;
+        presenter->orthographicSize = 0.5f;
+        presenter->cullingMask = 1 << 31;
+        presenter->depth = 10;
+        presenter->clearFlags = CameraClearFlags::SolidColor;
+        presenter->backgroundColor = Color::magenta();
+        return target;
+    }
     static bool Near(Color a, Color b, float tol) {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
@@ -51,7 +83,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
+TEST_P(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
     PixelImage img = Frame(30);
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
@@ -103,30 +135,9 @@ TEST_F(Picture, SampleSceneShowsLitGeometryTheLineAndParticles) {
 
 }
 
-TEST_F(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
+TEST_P(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
     constexpr int kBlock = 8;
-    auto target = std::make_shared<RenderTexture>(1280 / kBlock, 720 / kBlock);
-    target->filterMode = FilterMode::Point;
-    scene.camera->targetTexture = target;
-    scene.camera->cullingMask = ~(1 << 31);
-
-    // The presenter: an orthographic camera that sees only a quad showing the target.
-    GameObject* screen = CreatePrimitive(PrimitiveType::Quad, "Screen");
-    screen->SetLayer(31);
-    screen->transform()->SetPosition({500, 0, 1});
-    screen->transform()->SetLocalScale({16.0f / 9.0f, 1, 1});
-    auto mat = std::make_shared<Material>(Shader::unlit());
-    mat->SetMainTexture(target);
-    screen->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
-    GameObject* presenterGo = GameObject::Create("Virtual Camera");
-    presenterGo->transform()->SetPosition({500, 0, 0});
-    auto* presenter = presenterGo->AddComponent<Camera>();
-    presenter->orthographic = true;
-    presenter->orthographicSize = 0.5f;
-    presenter->cullingMask = 1 << 31;
-    presenter->depth = 10;
-    presenter->clearFlags = CameraClearFlags::SolidColor;
-    presenter->backgroundColor = Color::magenta();
+    auto target = ShowThroughLowResolutionTarget(kBlock);
 
     PixelImage img = Frame(20);
     int mismatched = 0, magenta = 0;
@@ -148,7 +159,7 @@ TEST_F(Picture, LowResolutionTargetShownThroughPointFilteringMakesBlocks) {
     EXPECT_EQ(std::vector<uint8_t>(a, a + 3), std::vector<uint8_t>(b, b + 3)) << "the upscale shows the target's texel";
 }
 
-TEST_F(Picture, ColourPrecisionLeavesOnlyItsLevels) {
+TEST_P(Picture, ColourPrecisionLeavesOnlyItsLevels) {
     Shader::SetGlobalInt("_ColorPrecision", 4);
     PixelImage img = Frame(2);
     std::set<int> levels;
@@ -160,7 +171,7 @@ TEST_F(Picture, ColourPrecisionLeavesOnlyItsLevels) {
     for (int v : levels) EXPECT_TRUE(v == 0 || v == 85 || v == 170 || v == 255) << "level " << v;
 }
 
-TEST_F(Picture, SkyFogAndLightMasksColourTheView) {
+TEST_P(Picture, SkyFogAndLightMasksColourTheView) {
     auto sky = Material::Create("Skybox");
     sky->SetColor("_Tint", Color(0, 0, 1));
     sky->SetColor("_HorizonColor", Color(1, 1, 1));
@@ -194,3 +205,60 @@ TEST_F(Picture, SkyFogAndLightMasksColourTheView) {
     Color masked = Frame(1).ColorAt(static_cast<int>(at.x), static_cast<int>(at.y));
     EXPECT_GT(lit.r, masked.r + 0.15f) << "the box on a masked-out layer gets only ambient light";
 }
+
+TEST_P(Picture, AWorldPanelIsDrawnAtItsCamerasScaleAndHiddenByWhatStandsInFront) {
+    constexpr int kBlock = 8;
+    ShowThroughLowResolutionTarget(kBlock);
+    // A cyan panel 2 by 1 units in front of the sample, facing the camera.
+    const Vector3 centre{0, 2.5f, -6};
+    GameObject* panelGo = GameObject::Create("Panel");
+    panelGo->transform()->SetPosition(centre);
+    panelGo->transform()->SetRotation(Quaternion::LookRotation(centre - scene.camera->transform()->position()));
+    auto* rect = panelGo->AddComponent<RectTransform>();
+    rect->sizeDelta = {2, 1};
+    panelGo->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    GameObject* fill = GameObject::Create("Fill");
+    fill->transform()->SetParent(panelGo->transform(), false);
+    auto* fillRect = fill->AddComponent<RectTransform>();
+    fillRect->anchorMin = {0, 0};
+    fillRect->anchorMax = {1, 1};
+    fillRect->sizeDelta = {0, 0};
+    fill->AddComponent<Image>()->color = Color(0, 1, 1);
+
+    auto cyanBox = [](const PixelImage& img, int& count) {
+        Rect box;
+        int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+        count = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const uint8_t* p = img.At(x, y);
+                if (p[0] > 40 || p[1] < 215 || p[2] < 215) continue;
+                ++count;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        return Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 + 1 - x0), static_cast<float>(y1 + 1 - y0));
+    };
+    // Where the camera puts the panel's corners in its target, scaled up to the screen.
+    float ex0 = 1e9f, ey0 = 1e9f, ex1 = -1e9f, ey1 = -1e9f;
+    for (Vector2 c : {Vector2(-1, -0.5f), Vector2(-1, 0.5f), Vector2(1, 0.5f), Vector2(1, -0.5f)}) {
+        Vector3 s = scene.camera->WorldToScreenPoint(panelGo->transform()->TransformPoint({c.x, c.y, 0})) * kBlock;
+        ex0 = std::min(ex0, s.x), ey0 = std::min(ey0, s.y), ex1 = std::max(ex1, s.x), ey1 = std::max(ey1, s.y);
+    }
+    int seen = 0;
+    Rect box = cyanBox(Frame(20), seen);
+    ASSERT_GT(seen, 0) << "the panel shows";
+    EXPECT_NEAR(box.xMin(), ex0, kBlock);
+    EXPECT_NEAR(box.xMax(), ex1, kBlock);
+    EXPECT_NEAR(box.yMin(), ey0, kBlock);
+    EXPECT_NEAR(box.yMax(), ey1, kBlock);
+    EXPECT_GT(seen, 0.8f * (ex1 - ex0) * (ey1 - ey0)) << "and fills its place";
+
+    GameObject* wall = CreatePrimitive(PrimitiveType::Cube, "Wall");
+    wall->transform()->SetPosition({0, 2.5f, -7.5f});
+    wall->transform()->SetLocalScale({5, 3, 0.2f});
+    cyanBox(Frame(1), seen);
+    EXPECT_EQ(seen, 0) << "a wall in front hides the panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Picture, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "GLES" : "DesktopGL"; });

@@ -87,17 +87,18 @@ struct SampleScene {
     }
 };
 
-// A hidden window with the GL backend on the running engine; empty when no GL context can
-// be made here (no display, no driver).
+// A hidden window with the GL backend on the running engine, on desktop GL or on OpenGL ES;
+// empty when no such context can be made here (no display, no driver).
 struct GlWindow {
     engine::Window window;
     bool open = false;
-    bool Open(int width = 1280, int height = 720) {
+    bool Open(int width = 1280, int height = 720, bool gles = false) {
         engine::WindowSettings s;
         s.width = width;
         s.height = height;
         s.hidden = true;
         s.vsync = false;
+        s.gles = gles;
         if (!window.Open(s)) return false;
         auto backend = engine::CreateGLBackend();
         if (!backend) return false;

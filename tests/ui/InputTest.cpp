@@ -10,6 +10,8 @@
 #include <vector>
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -344,4 +346,24 @@ TEST(RectLayout, ACanvasMovedUnderAnotherLaysOutInsideItAndBackOnTheScreen) {
     inner->transform()->SetParent(nullptr, false);
     w.Step();
     EXPECT_EQ(rt->CanvasRect(), Rect(0, 0, screen.x, screen.y));
+}
+
+TEST(RectLayout, AWorldPanelSeenThroughALowResolutionTargetIsHitWhereItShows) {
+    TestWorld w;
+    GameObject* camGo = w.Make("Main Camera", {0, 0, -5});
+    camGo->SetTag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    GameObject* panel = w.Make("Panel");
+    panel->AddComponent<RectTransform>()->sizeDelta = {2, 2};
+    panel->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    w.Step();
+    const Vector2 middle{640, 360};  // of the 1280 by 720 screen, where the panel's centre shows
+    for (bool lowResolution : {false, true}) {
+        SCOPED_TRACE(lowResolution ? "through a 160 by 90 target" : "straight to the screen");
+        cam->targetTexture = lowResolution ? std::make_shared<RenderTexture>(160, 90) : nullptr;
+        Vector2 hit;
+        ASSERT_TRUE(panel->GetComponent<Canvas>()->ScreenToCanvasPoint(middle, hit));
+        EXPECT_NEAR(hit.x, 0, 1e-3f);
+        EXPECT_NEAR(hit.y, 0, 1e-3f);
+    }
 }

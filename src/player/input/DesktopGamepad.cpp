@@ -44,15 +44,10 @@ void DesktopGamepad::BeginFrame() {
     const engine::Mouse* mouse = input.mouse();
     if (!kb && !mouse) {
         // A pad alone (a scripted pad run, a machine with no pointer) has nothing to present,
-        // but its right stick must still turn the view. Only a moving stick and its return to
-        // rest are written, so a look delta that another reader set stays as it was.
-        const engine::Gamepad* current = input.currentGamepad();
-        const engine::Vector2 stick = current ? current->rightStick() : engine::Vector2::zero();
-        if (!(stick == engine::Vector2::zero()) || padLooked_) NewInput::mouse_delta = stick;
-        padLooked_ = !(stick == engine::Vector2::zero());
+        // but its right stick must still turn the view.
+        LookWithCurrentPad(input);
         return;
     }
-    padLooked_ = false;
     engine::Gamepad& g = input.ConnectGamepad(kDeviceId, "Keyboard and mouse");
     // The mouse delta rides on the right stick: a fast flick must not be capped at one.
     g.clampSticks = false;
@@ -90,12 +85,19 @@ void DesktopGamepad::BeginFrame() {
         g.Latch();
         input.SetCurrentGamepad(&g);
     }
-    // The look delta is the current pad's right stick, as the on-screen look area would
-    // make it; a desktop has no look area unless the touch controls are loaded, and without
-    // this the mouse would never turn the view. A look area, when present, writes its own
-    // delta later in the frame.
+    // A desktop has no look area unless the touch controls are loaded, and without this the
+    // mouse would never turn the view.
+    LookWithCurrentPad(input);
+}
+
+// The look delta is the current pad's right stick, as the on-screen look area would make
+// it. Only a moving stick and its return to rest are written: a look area's drag, written
+// later in the frame, must reach the camera in the next frame rather than be wiped here.
+void DesktopGamepad::LookWithCurrentPad(const engine::InputSystem& input) {
     const engine::Gamepad* current = input.currentGamepad();
-    NewInput::mouse_delta = current ? current->rightStick() : engine::Vector2::zero();
+    const engine::Vector2 stick = current ? current->rightStick() : engine::Vector2::zero();
+    if (!(stick == engine::Vector2::zero()) || padLooked_) NewInput::mouse_delta = stick;
+    padLooked_ = !(stick == engine::Vector2::zero());
 }
 
 }  // namespace game

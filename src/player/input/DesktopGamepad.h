@@ -7,6 +7,7 @@
 
 namespace engine {
 class Gamepad;
+class InputSystem;
 }
 
 namespace game {
@@ -26,7 +27,8 @@ public:
     engine::Gamepad* pad() const;
 
 private:
-    bool padLooked_ = false;  // a lone pad's stick wrote the look delta last frame
+    void LookWithCurrentPad(const engine::InputSystem& input);
+    bool padLooked_ = false;  // the current pad's stick wrote the look delta last frame
 };
 
 }  // namespace game
