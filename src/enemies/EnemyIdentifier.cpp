@@ -151,7 +151,8 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
             return;
         default: return;
     }
-    if (body && body->health <= 0) Death(deadBefore);
+    // A paired machine knocked to 0 is only downed while its partner lives: it is not dead.
+    if (body && body->health <= 0 && !body->Downed()) Death(deadBefore);
 }
 
 void EnemyIdentifier::Death(bool deadBefore) {

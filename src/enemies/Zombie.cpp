@@ -3,6 +3,7 @@
 #include <cmath>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
+#include "enemies/Deaths.h"
 #include "enemies/Gore.h"
 #include "enemies/GroundCheckEnemy.h"
 #include "combat/Flammable.h"
@@ -11,9 +12,6 @@
 #include "enemies/EnemyScanner.h"
 #include "enemies/EnemySimplifier.h"
 #include "engine/render/TrailRenderer.h"
-#include "progress/StatsManager.h"
-#include "world/ActivateNextWave.h"
-#include "world/CheckPoint.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Services.h"
 #include "enemies/Style.h"
@@ -608,20 +606,7 @@ void Zombie::GoLimp() {
     const Hitter h = eid ? HitterOf(eid->hitter) : Hitter::Other;
 
     // A body counts once: a corpse placed in the level, or one already limp, never again.
-    if (firstDeath && !friendly) {
-        GoreZone* gz = GetComponentInParent<GoreZone>(true);
-        CheckPoint* checkpoint = gz ? gz->checkpoint.get() : nullptr;
-        StatsManager* stats = nullptr;
-        if (checkpoint) {
-            gz->AddDeath();
-            stats = checkpoint->sm.get();
-        }
-        // A checkpoint that has not found its statistics yet must not lose the kill.
-        if (!stats)
-            if (engine::GameObject* rm = engine::GameObject::FindWithTag(tag::RoomManager))
-                stats = rm->GetComponent<StatsManager>();
-        if (stats) ++stats->kills;
-    }
+    if (firstDeath && !friendly) deaths::CountKill(gameObject());
 
     if (auto* simplifier = GetComponent<EnemySimplifier>()) simplifier->Begone();
     if (smr) smr->SetSharedMaterial(deadMaterial ? deadMaterial : originalMaterial);
@@ -651,7 +636,7 @@ void Zombie::GoLimp() {
                 body->SetKinematic(false);
                 body->SetUseGravity(true);
             }
-        if (auto* wave = GetComponentInParent<ActivateNextWave>(true)) ++wave->deadEnemies;
+        deaths::CountForWave(gameObject());
         if (engine::Transform* gibs = GoreContainer(true)) transform()->SetParent(gibs, true);
     }
     if (musicRequested) {
