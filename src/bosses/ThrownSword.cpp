@@ -96,6 +96,7 @@ void ThrownSword::OnTriggerEnter(engine::Collider& other) {
 void ThrownSword::Describe(engine::Schema<ThrownSword>& s) {
     s.field("speed", &ThrownSword::speed)
         .field("type", &ThrownSword::type)
+        .field("swordType", &ThrownSword::type)  // what level data writes: "type" names the component there
         .field("active", &ThrownSword::active)
         .field("friendly", &ThrownSword::friendly)
         .field("deflected", &ThrownSword::deflected)

@@ -324,7 +324,10 @@ void EnemyIdentifier::StopSplatter() {
 }
 
 void EnemyIdentifier::Describe(engine::Schema<EnemyIdentifier>& s) {
+    // A component block in level data keeps "type" for the component's own kind, so the
+    // enemy's type is written there as "enemyType".
     s.field("type", &EnemyIdentifier::type)
+        .field("enemyType", &EnemyIdentifier::type)
         .field("hitter", &EnemyIdentifier::hitter)
         .field("hitterWeapons", &EnemyIdentifier::hitterWeapons)
         .field("weaknesses", &EnemyIdentifier::weaknesses)
