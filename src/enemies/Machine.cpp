@@ -449,7 +449,10 @@ void Machine::GoLimp() {
 }
 
 void Machine::StartHealing() {
-    if (symbiotic && symbiote) healing = true;
+    if (!symbiotic) return;
+    // A partner that is gone altogether leaves nothing to heal toward.
+    if (!symbiote) Revive();
+    else healing = true;
 }
 
 void Machine::StopHealing() { noheal = true; }
