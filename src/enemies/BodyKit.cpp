@@ -2,9 +2,14 @@
 #include "combat/Bloodsplatter.h"
 #include "combat/Punch.h"
 #include "enemies/Gore.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "world/Names.h"
@@ -14,6 +19,11 @@ namespace game::bodykit {
 namespace {
 constexpr float kNoStainChance = 0.5f;  // a spread hit paints only half its bursts
 constexpr float kSpreadHealShare = 0.25f;
+constexpr float kKnockBackVelocityScale = 10;         // a push's force over its velocity change
+constexpr float kKnockBackChargePerForce = 1.0f / 1500;  // seconds of knock-back per unit of force
+constexpr float kAirborneHop = 1;                       // upward velocity change when pushed in the air
+constexpr float kRayLift = 0.1f;           // the ground ray starts this far above the body (metres)
+constexpr float kLandSampleRadius = 4;     // how far from the ground a mesh point may be (metres)
 }  // namespace
 
 Zone ZoneOf(const engine::GameObject* target) {
@@ -101,6 +111,42 @@ void PlayOneOf(engine::AudioSource* aud, const std::vector<std::shared_ptr<engin
     if (clips.empty()) return;
     Play(aud, clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))], volume, pitchMin,
          pitchMax, priority);
+}
+
+float PushBack(engine::Rigidbody* rb, engine::Vector3 force, bool alreadyKnockedBack, bool inAir) {
+    if (rb) {
+        const engine::Vector3 v = rb->velocity();
+        if (!alreadyKnockedBack || (inAir && v.y < 0)) rb->SetVelocity(engine::Vector3(v.x, 0, v.z));
+        if (inAir) rb->AddForce(engine::Vector3::up() * kAirborneHop, engine::ForceMode::VelocityChange);
+        rb->AddForce(force / kKnockBackVelocityScale, engine::ForceMode::VelocityChange);
+    }
+    return force.magnitude() * kKnockBackChargePerForce;
+}
+
+void BackOnAgent(engine::Rigidbody* rb, engine::NavMeshAgent* nma, engine::Animator* anim, engine::Vector3 at,
+                 bool kinematic) {
+    if (rb) {
+        if (kinematic) rb->SetKinematic(true);
+        rb->SetUseGravity(false);
+    }
+    if (nma) {
+        nma->updatePosition = true;
+        nma->updateRotation = true;
+        nma->SetEnabled(true);
+        nma->Warp(at);
+    }
+    if (anim) anim->SetBool("Falling", false);
+}
+
+bool MeshPointBelow(engine::Vector3 from, int mask, engine::Vector3& point) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(), hit,
+                                  engine::Physics::kInfinity, mask))
+        return false;
+    engine::NavMeshHit nav;
+    if (!engine::NavMesh::SamplePosition(hit.point, nav, kLandSampleRadius, engine::NavMesh::AllAreas)) return false;
+    point = nav.position;
+    return true;
 }
 
 void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }

@@ -10,8 +10,11 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+class Animator;
 class AudioClip;
 class AudioSource;
+class NavMeshAgent;
+class Rigidbody;
 }  // namespace engine
 
 namespace game::bodykit {
@@ -44,6 +47,19 @@ void Play(engine::AudioSource* aud, const std::shared_ptr<engine::AudioClip>& cl
           float pitchMax, int priority);
 void PlayOneOf(engine::AudioSource* aud, const std::vector<std::shared_ptr<engine::AudioClip>>& clips, float volume,
                float pitchMin, float pitchMax, int priority);
+
+// The start of a knock-back: the fall speed reset (on the first push, or while falling in the
+// air), a hop in the air, and the push of force ÷ 10; returns the seconds of knock-back the
+// force is worth.
+float PushBack(engine::Rigidbody* rb, engine::Vector3 force, bool alreadyKnockedBack, bool inAir);
+// A landing or the end of a knock-back: the agent drives the body again from where it stands
+// (warped to at), the body without gravity (kinematic when kinematic is set), and the
+// animator's "Falling" off.
+void BackOnAgent(engine::Rigidbody* rb, engine::NavMeshAgent* nma, engine::Animator* anim, engine::Vector3 at,
+                 bool kinematic);
+// The navigation-mesh point under from (a ray straight down on mask, then a mesh sample within
+// reach of the ground it met); false when there is none.
+bool MeshPointBelow(engine::Vector3 from, int mask, engine::Vector3& point);
 
 void ShrinkAway(engine::GameObject* part);
 // The arm's parry reward (full heal, flash, style).

@@ -17,7 +17,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
@@ -41,9 +40,6 @@ constexpr float kParrySpeed = 18;          // player speed above which a blast a
 constexpr float kBlastParryFactor = 1.5f;
 constexpr float kPunchParryDamage = 5;
 constexpr float kKnockBackScale = 100;     // a hit's force is divided by this for the knock-back
-constexpr float kKnockBackVelocityScale = 10;
-constexpr float kKnockBackChargePerForce = 1.0f / 1500;
-constexpr float kAirborneHop = 1;
 constexpr float kSplatterSpeed = -60;      // landing this fast or faster splatters
 constexpr float kFallTrackDelay = 0.05f;
 constexpr float kFallSpeedHold = 0.5f;
@@ -52,9 +48,7 @@ constexpr float kScreamFallSpeed = -50;
 constexpr float kBrakeFactor = 0.95f;
 constexpr float kBrakeWear = 0.0005f;
 constexpr float kKnockBackRestSpeed = 1;
-constexpr float kLandSampleRadius = 4;
 constexpr float kKnockBackRetry = 0.5f;
-constexpr float kRayLift = 0.1f;
 constexpr int kLimbGiblets = 4, kSpreadLimbGiblets = 2, kChestGiblets = 2;
 
 std::vector<engine::Rigidbody*> RagdollBodies(engine::GameObject* root) {
@@ -143,15 +137,10 @@ void Machine::UpdateFall() {
 
 void Machine::Land() {
     fallSpeed = 0;
-    nma->updatePosition = true;
-    nma->updateRotation = true;
-    if (!sm) rb->SetKinematic(true);
-    rb->SetUseGravity(false);
     if (aud && scream && aud->clip == scream && aud->isPlaying()) aud->Stop();
-    nma->SetEnabled(true);
-    nma->Warp(transform()->position());
+    // A brain keeps its body dynamic: its lunges move it by velocity.
+    bodykit::BackOnAgent(rb.get(), nma.get(), anim.get(), transform()->position(), !sm);
     falling = false;
-    if (anim) anim->SetBool("Falling", false);
 }
 
 void Machine::SetDynamic(bool dynamic) {
@@ -198,36 +187,21 @@ void Machine::KnockBack(engine::Vector3 force) {
     if (nma && (!sm || sm->inAction)) return;
     if (nma) nma->SetEnabled(false);
     SetDynamic(true);
-    const bool inAir = !OnGround();
-    if (rb) {
-        engine::Vector3 v = rb->velocity();
-        if (!knockedBack || (inAir && v.y < 0)) rb->SetVelocity(engine::Vector3(v.x, 0, v.z));
-        if (inAir) rb->AddForce(engine::Vector3::up() * kAirborneHop, engine::ForceMode::VelocityChange);
-        rb->AddForce(force / kKnockBackVelocityScale, engine::ForceMode::VelocityChange);
-    }
+    knockBackCharge += bodykit::PushBack(rb.get(), force, knockedBack, !OnGround());
     knockedBack = true;
     brakes = 1;
-    knockBackCharge += force.magnitude() * kKnockBackChargePerForce;
 }
 
 void Machine::StopKnockBack() {
     if (!nma) return;
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(transform()->position() + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(),
-                                 hit, engine::Physics::kInfinity, lmask.value)) {
-        engine::NavMeshHit nav;
-        if (engine::NavMesh::SamplePosition(hit.point, nav, kLandSampleRadius, engine::NavMesh::AllAreas)) {
-            knockedBack = false;
-            nma->SetEnabled(true);
-            nma->updatePosition = true;
-            nma->updateRotation = true;
-            if (!sm && rb) rb->SetKinematic(true);
-            juggleWeight = 0;
-            nma->Warp(nav.position);
-            return;
-        }
+    engine::Vector3 at;
+    if (!bodykit::MeshPointBelow(transform()->position(), lmask.value, at)) {
+        knockBackCharge = kKnockBackRetry;
+        return;
     }
-    knockBackCharge = kKnockBackRetry;
+    knockedBack = false;
+    juggleWeight = 0;
+    bodykit::BackOnAgent(rb.get(), nma.get(), nullptr, at, !sm);
 }
 
 void Machine::PushRagdoll(engine::Transform* from, engine::Vector3 force) {

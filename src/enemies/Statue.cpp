@@ -18,7 +18,6 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -38,9 +37,7 @@ constexpr float kShotgunWeakBloodChance = 0.5f, kNailWeakBloodChance = 0.15f;
 constexpr float kWeakBloodRadiusGrowth = 1.5f;  // a weak point's burst reaches half as far again
 constexpr float kBrakeFactor = 0.95f, kBrakeWear = 0.0005f;
 constexpr float kJuggleGrowth = 0.00025f;       // per physics step of knock-back
-constexpr float kKnockBackVelocityScale = 10;
-constexpr float kKnockBackChargePerForce = 1.0f / 1500;
-constexpr float kKnockBackRestSpeed = 1, kLandSampleRadius = 4, kKnockBackRetry = 0.5f, kRayLift = 0.1f;
+constexpr float kKnockBackRestSpeed = 1, kKnockBackRetry = 0.5f;
 constexpr float kHeadBloodChance = 0.33f;       // per spray point of a blood explosion
 constexpr int kExplosionGiblets = 30, kExplosionEyes = 5, kExplosionBrains = 5;
 
@@ -124,52 +121,29 @@ void Statue::FixedUpdate() {
 
 void Statue::Land() {
     fallSpeed = 0;
-    if (rb) {
-        rb->SetKinematic(true);
-        rb->SetUseGravity(false);
-    }
-    if (nma) {
-        nma->updatePosition = true;
-        nma->updateRotation = true;
-        nma->SetEnabled(true);
-        nma->Warp(transform()->position());
-    }
+    bodykit::BackOnAgent(rb.get(), nma.get(), anim.get(), transform()->position(), true);
     falling = false;
-    if (anim) anim->SetBool("Falling", false);
 }
 
 void Statue::KnockBack(engine::Vector3 force) {
     if (!affectedByGravity || !GetComponent<StatueBoss>()) return;
     if (nma) nma->SetEnabled(false);
     SetDynamic(true);
-    if (rb) {
-        const engine::Vector3 v = rb->velocity();
-        rb->SetVelocity(engine::Vector3(v.x, 0, v.z));
-        rb->AddForce(force / kKnockBackVelocityScale, engine::ForceMode::VelocityChange);
-    }
+    knockBackCharge += bodykit::PushBack(rb.get(), force, knockedBack, !OnGround());
     knockedBack = true;
     brakes = 1;
-    knockBackCharge += force.magnitude() * kKnockBackChargePerForce;
 }
 
 void Statue::StopKnockBack() {
     if (!nma) return;
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(transform()->position() + engine::Vector3(0, kRayLift, 0), engine::Vector3::down(),
-                                 hit, engine::Physics::kInfinity, lmask.value)) {
-        engine::NavMeshHit nav;
-        if (engine::NavMesh::SamplePosition(hit.point, nav, kLandSampleRadius, engine::NavMesh::AllAreas)) {
-            knockedBack = false;
-            nma->SetEnabled(true);
-            nma->updatePosition = true;
-            nma->updateRotation = true;
-            if (rb) rb->SetKinematic(true);
-            juggleWeight = 0;
-            nma->Warp(nav.position);
-            return;
-        }
+    engine::Vector3 at;
+    if (!bodykit::MeshPointBelow(transform()->position(), lmask.value, at)) {
+        knockBackCharge = kKnockBackRetry;
+        return;
     }
-    knockBackCharge = kKnockBackRetry;
+    knockedBack = false;
+    juggleWeight = 0;
+    bodykit::BackOnAgent(rb.get(), nma.get(), nullptr, at, true);
 }
 
 void Statue::GetHurt(engine::GameObject* target, engine::Vector3 force, float multiplier, float critMultiplier,
