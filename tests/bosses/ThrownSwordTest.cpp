@@ -4,11 +4,11 @@
 #include "bodies/Bodies.h"
 #include "bosses/SwordsMachine.h"
 #include "bosses/ThrownSword.h"
+#include "combat/CombatRig.h"
 #include "combat/Punch.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "player/NewMovement.h"
-#include "support/PlayerBody.h"
 
 using engine::Vector3;
 
@@ -69,16 +69,18 @@ TEST(ThrownSword, AParriedSwordKnocksItsThrowerDownHeavily) {
 }
 
 TEST(ThrownSword, ItHurtsThePlayerOncePerThrow) {
-    testing_support::TestWorld w;
-    testing_support::PlayerBody p = testing_support::MakePlayerBody(w, Vector3(0, 0, 10));
-    auto* nm = p.root->AddComponent<game::NewMovement>();
-    Throw t = MakeThrow(w, 0);
-    w.Step();
-    const int before = nm->hp;
-    t.sword->OnTriggerEnter(*p.root->GetComponent<engine::Collider>());
-    t.sword->OnTriggerEnter(*p.root->GetComponent<engine::Collider>());
-    w.Step();
-    EXPECT_EQ(before - nm->hp, 30);
+    CombatRig rig;
+    ASSERT_TRUE(rig.body);
+    engine::GameObject* go = rig.Spawn("bosses/ThrownSword", Vector3(0, 1.5f, 3));
+    auto* sword = go->GetComponentInChildren<game::ThrownSword>(true);
+    rig.w.Step();
+    const int before = rig.body->hp;
+    auto* capsule = rig.player->GetComponent<engine::Collider>();
+    ASSERT_NE(capsule, nullptr);
+    sword->OnTriggerEnter(*capsule);
+    sword->OnTriggerEnter(*capsule);
+    rig.w.Step();
+    EXPECT_EQ(before - rig.body->hp, 30);
 }
 
 TEST(ThrownSword, ASwordWhoseHandIsGoneDestroysItselfAndTheMachineGetsItBackAnyway) {
@@ -104,4 +106,22 @@ TEST(ThrownSword, ASwordWhoseHandIsGoneDestroysItselfAndTheMachineGetsItBackAnyw
     w.StepSeconds(3);
     EXPECT_FALSE(t.brain->inSemiAction);
     EXPECT_FLOAT_EQ(t.brain->swordThrowCharge, 3);
+}
+
+TEST(ThrownSword, TheArmsPunchParriesAFlyingSwordOnce) {
+    CombatRig rig;
+    ASSERT_TRUE(rig.arm);
+    engine::GameObject* thrower = rig.w.Make("Thrower", Vector3(0, 1.5f, 20));
+    engine::GameObject* go = rig.Spawn("bosses/ThrownSword", Vector3(0, 2.5f, 2.5f));
+    auto* sword = go->GetComponentInChildren<game::ThrownSword>(true);
+    ASSERT_NE(sword, nullptr);
+    rig.w.Step();
+    sword->SetPoints(Vector3(0, 2.5f, 1), thrower->transform());
+    rig.LookAt(go->transform()->position());
+    rig.arm->ActiveStart();
+    EXPECT_TRUE(sword->friendly);
+    EXPECT_TRUE(sword->returning) << "a parried sword flies back to its thrower";
+    EXPECT_EQ(rig.arm->parries, 1);
+    rig.arm->ActiveStart();
+    EXPECT_EQ(rig.arm->parries, 1) << "a sword already parried is not parried again";
 }
