@@ -2,7 +2,8 @@
 // of a flat floor, then crowd it; ms per frame and per husk in each phase, and memory. The floor
 // it is held to: as many Bullet kinematic capsules riding a Detour crowd to the same point.
 // The combat case runs the same arena with husk shots flying at the player, blasts going off
-// in the crowd and pooled blood bursting on husks every frame, and is held to the plain arena.
+// in the crowd and pooled blood bursting on husks every frame, and is held to the plain arena;
+// the bodies case mixes machines and drones among the husks and is held to the combat case.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -73,6 +74,10 @@ constexpr int kCrowdFrames = 60;
 constexpr float kNearPlayer = 6;  // metres: a husk this close counts as in the crowd
 
 constexpr int kCounts[] = {20, 200};
+
+// The mixed arena's roster: of every five enemies, slot 1 is a machine and slot 3 a drone.
+constexpr int kMixEvery = 5, kMachineSlot = 1, kDroneSlot = 3;
+constexpr float kDroneHeight = 4;  // metres above its ring, where a drone holds
 
 // The combat case's load, a heavy fight's: shots thrown from the rings at the player's head,
 // harmless blasts in the crowd (they still meet and push every body they grow over), and
@@ -254,7 +259,9 @@ void HoldTheMiddle(game::NewMovement& body) {
 // The engine's frames, each timed whole. Before each the player is topped up and put back,
 // so that two hundred bites never end the run or move the crowd; that is timed with the
 // frame, since the body's pending physics changes it flushes are the frame's own work.
-void RunArena(int husks, Figures& out, bool combat) {
+// With mixed, one in five of the husks is a machine and one in five a drone hovering above
+// its ring, so the other bodies are held to the same budget as the husks.
+void RunArena(int husks, Figures& out, bool combat, bool mixed = false) {
     testing_support::TestWorld w(kSeed);
     if (!BuildFloor(w)) throw std::runtime_error("no navigation mesh came of the floor");
     engine::GameObject* player = Spawn("Player", Vector3(0, kPlayerFeetHeight + kPlayerCentreHeight, 0));
@@ -265,8 +272,13 @@ void RunArena(int husks, Figures& out, bool combat) {
     const std::vector<Vector3> rings = RingPositions(husks);
     std::vector<engine::Ref<game::Zombie>> zombies;
     auto spawn = [&](int from, int to) {
-        for (int i = from; i < to; ++i)
-            zombies.emplace_back(Spawn("enemies/Zombie", rings[static_cast<size_t>(i)])->GetComponent<game::Zombie>());
+        for (int i = from; i < to; ++i) {
+            const Vector3 at = rings[static_cast<size_t>(i)];
+            const int kind = mixed ? i % kMixEvery : 0;
+            if (kind == kMachineSlot) Spawn("enemies/Machine", at);
+            else if (kind == kDroneSlot) Spawn("enemies/Drone", at + Vector3(0, kDroneHeight, 0));
+            else zombies.emplace_back(Spawn("enemies/Zombie", at)->GetComponent<game::Zombie>());
+        }
     };
     engine::GameObject* shot = combat ? Template("combat/HuskProjectile") : nullptr;
     engine::GameObject* blast = combat ? Template("combat/Explosion") : nullptr;
@@ -410,7 +422,7 @@ void RunFloor(int husks, Figures& out) {
 // ----- the benchmark rows -----
 
 // One run per case and count, made the first time a row asks for it.
-std::map<int, Figures> arenaRuns, floorRuns, combatRuns;
+std::map<int, Figures> arenaRuns, floorRuns, combatRuns, mixedRuns;
 
 const Figures& Arena(int husks) {
     auto it = arenaRuns.find(husks);
@@ -422,6 +434,12 @@ const Figures& Combat(int husks) {
     auto it = combatRuns.find(husks);
     if (it == combatRuns.end())
         it = combatRuns.emplace(husks, RunInChild([&](Figures& f) { RunArena(husks, f, true); })).first;
+    return it->second;
+}
+const Figures& Mixed(int enemies) {
+    auto it = mixedRuns.find(enemies);
+    if (it == mixedRuns.end())
+        it = mixedRuns.emplace(enemies, RunInChild([&](Figures& f) { RunArena(enemies, f, true, true); })).first;
     return it->second;
 }
 const Figures& Floor(int husks) {
@@ -496,6 +514,20 @@ void CombatRow(benchmark::State& state, int husks, bool crowding) {
         state.counters["ratio_to_floor"] = perFrame / MeanSeconds(PhaseOf(floor, crowding));
 }
 
+// Husks, machines and drones with combat in flight, held to the husk-only combat arena.
+void MixedRow(benchmark::State& state, int enemies, bool crowding) {
+    const Figures& f = Mixed(enemies);
+    const Phase& p = PhaseOf(f, crowding);
+    if (!Replay(state, f, p)) return;
+    const double perFrame = MeanSeconds(p);
+    state.counters["ms_per_enemy"] = perFrame * 1000 / enemies;
+    state.counters["rss_end_MB"] = p.rssEndMB;
+    if (const Figures& husks = Combat(enemies); !husks.error[0] && MeanSeconds(PhaseOf(husks, crowding)) > 0)
+        state.counters["ratio_to_husks"] = perFrame / MeanSeconds(PhaseOf(husks, crowding));
+    if (const Figures& floor = Floor(enemies); !floor.error[0] && MeanSeconds(PhaseOf(floor, crowding)) > 0)
+        state.counters["ratio_to_floor"] = perFrame / MeanSeconds(PhaseOf(floor, crowding));
+}
+
 // The aim: 200 crowding husks cost at most 1.5 times per husk what 20 cost, under 4.2 ms a frame.
 void PrintSummary() {
     const int few = kCounts[0], many = kCounts[1];
@@ -513,6 +545,12 @@ void PrintSummary() {
                     many, MeanSeconds(combatRuns[many].walk) / MeanSeconds(arenaRuns[many].walk),
                     MeanSeconds(combatRuns[many].crowd) / MeanSeconds(arenaRuns[many].crowd),
                     MeanSeconds(combatRuns[many].crowd) * 1000);
+    if (known(mixedRuns, many) && known(combatRuns, many))
+        std::printf("arena: %d husks, machines and drones with combat over husks alone: walking %.2fx, "
+                    "crowding %.2fx; %.1f ms a frame crowding (aim: under 4.2)\n",
+                    many, MeanSeconds(mixedRuns[many].walk) / MeanSeconds(combatRuns[many].walk),
+                    MeanSeconds(mixedRuns[many].crowd) / MeanSeconds(combatRuns[many].crowd),
+                    MeanSeconds(mixedRuns[many].crowd) * 1000);
     if (known(floorRuns, many))
         std::printf("arena: %d husks over the raw floor: walking %.1fx, crowding %.1fx\n", many,
                     MeanSeconds(arenaRuns[many].walk) / MeanSeconds(floorRuns[many].walk),
@@ -532,6 +570,9 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("arena/" + name).c_str(), ArenaRow, n, crowding)
                 ->UseManualTime()->Iterations(crowding ? kCrowdFrames : kWalkFrames)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("arena+combat/" + name).c_str(), CombatRow, n, crowding)
+                ->UseManualTime()->Iterations(crowding ? kCrowdFrames : kWalkFrames)->Unit(benchmark::kMillisecond);
+            const std::string mixedName = std::to_string(n) + " enemies/" + (crowding ? "crowding" : "walking");
+            benchmark::RegisterBenchmark(("arena+bodies/" + mixedName).c_str(), MixedRow, n, crowding)
                 ->UseManualTime()->Iterations(crowding ? kCrowdFrames : kWalkFrames)->Unit(benchmark::kMillisecond);
         }
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include "combat/GoreZone.h"
 #include "combat/Projectile.h"
 #include "combat/Punch.h"
+#include "enemies/Deaths.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
 #include "enemies/Gore.h"
@@ -316,7 +317,7 @@ void SpiderBody::GetHurt(engine::GameObject* target, engine::Vector3, float mult
 }
 
 void SpiderBody::CountKill() {
-    services::CountKill(gameObject());
+    deaths::CountKill(gameObject());
     if (auto* wave = GetComponentInParent<ActivateNextWave>(true)) ++wave->deadEnemies;
 }
 

@@ -5,6 +5,7 @@
 #include "combat/Breakable.h"
 #include "combat/FistControl.h"
 #include "combat/ItemIdentifier.h"
+#include "bosses/ThrownSword.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileParryZone.h"
 #include "combat/ProjectileSpread.h"
@@ -45,6 +46,7 @@ constexpr float kEnemyHitStop = 0.1f;
 constexpr float kEnemyShake = 0.5f, kWallShake = 0.2f, kAfterShake = 0.2f, kFlashShake = 0.5f;
 constexpr float kHeavyHitVolume = 0.8f, kWallHitVolume = 0.6f, kParryVolume = 0.6f;
 constexpr float kJabStart = 0.075f;             // normalised time the jab replays from on a hit
+constexpr float kHookParryTime = 0.065f;         // normalised time the hook plays from on a parried sword or drone
 constexpr float kParryPitchMin = 0.7f, kParryPitchMax = 0.8f;
 constexpr float kSwingPitchMin = 0.9f, kSwingPitchMax = 1.1f;
 constexpr float kTrailWidth = 0.5f;
@@ -240,6 +242,12 @@ bool Punch::TryParry(engine::Vector3 from, engine::Vector3 dir) {
         if (!go || go->layer() != layer::Projectile) return false;
         if (auto* p = go->GetComponent<Projectile>(); p && !p->undeflectable) {
             ParryProjectile(p);
+            return true;
+        }
+        if (auto* sword = go->GetComponentInParent<ThrownSword>(true); sword && sword->active && !sword->friendly) {
+            sword->GetParried();
+            if (anim) anim->Play("Hook", -1, kHookParryTime);
+            Parry();
             return true;
         }
         return false;

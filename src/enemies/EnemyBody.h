@@ -24,6 +24,9 @@ public:
     // True while something keeps a killed body from being blown apart: a machine's living
     // symbiote or its dontDie flag.
     virtual bool KeptWhole() const { return false; }
+    // True while a killed body waits for its partner to get it back up (a paired machine):
+    // it is not dead yet, so the identity runs no death for it.
+    virtual bool Downed() const { return false; }
     // The floating head's own death flag and its fall and corpse break.
     virtual bool BodyDead() const { return false; }
     virtual void Die() {}

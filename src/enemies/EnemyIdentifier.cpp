@@ -151,7 +151,8 @@ void EnemyIdentifier::DeliverDamage(engine::GameObject* target, engine::Vector3 
             return;
         default: return;
     }
-    if (body && body->health <= 0) Death(deadBefore);
+    // A paired machine knocked to 0 is only downed while its partner lives: it is not dead.
+    if (body && body->health <= 0 && !body->Downed()) Death(deadBefore);
 }
 
 void EnemyIdentifier::Death(bool deadBefore) {
@@ -323,7 +324,10 @@ void EnemyIdentifier::StopSplatter() {
 }
 
 void EnemyIdentifier::Describe(engine::Schema<EnemyIdentifier>& s) {
+    // A component block in level data keeps "type" for the component's own kind, so the
+    // enemy's type is written there as "enemyType".
     s.field("type", &EnemyIdentifier::type)
+        .field("enemyType", &EnemyIdentifier::type)
         .field("hitter", &EnemyIdentifier::hitter)
         .field("hitterWeapons", &EnemyIdentifier::hitterWeapons)
         .field("weaknesses", &EnemyIdentifier::weaknesses)

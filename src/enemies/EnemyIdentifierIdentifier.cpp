@@ -32,6 +32,10 @@ void EnemyIdentifierIdentifier::SlowCheck() {
         return;
     deactivated = true;
     CancelInvoke("SlowCheck");
+    // An enemy knocked off the map still dies for its wave and its kill, or the arena it
+    // belongs to would wait for it for ever.
+    if (!eid) eid = GetComponentInParent<EnemyIdentifier>(true);
+    if (EnemyIdentifier* enemy = eid.get(); enemy && !enemy->dead) enemy->InstaKill();
     ragdoll::Disable(gameObject());
     engine::Destroy(this);
     engine::Destroy(gameObject());

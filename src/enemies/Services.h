@@ -16,10 +16,6 @@ bool BloodOn();    // stored "BlOn", on when unset
 void RequestBattleMusic();
 void ReleaseBattleMusic();
 
-// One kill more in the level's statistics: charged through the gore zone among body's parents
-// to its checkpoint when it has one, else to the statistics on the "RoomManager".
-void CountKill(const engine::GameObject* body);
-
 // A point or velocity as the log writes it: "(x, y, z)" with one decimal.
 std::string VectorText(engine::Vector3 v);
 

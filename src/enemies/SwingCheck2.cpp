@@ -93,7 +93,9 @@ void SwingCheck2::HurtEnemy(engine::GameObject* part) {
 }
 
 void SwingCheck2::Describe(engine::Schema<SwingCheck2>& s) {
+    // "type" names the component in a level's component block; the data writes "enemyType".
     s.field("type", &SwingCheck2::type)
+        .field("enemyType", &SwingCheck2::type)
         .field("playerOnly", &SwingCheck2::playerOnly)
         .field("playerBeenHit", &SwingCheck2::playerBeenHit)
         .field("damage", &SwingCheck2::damage)

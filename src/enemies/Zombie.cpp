@@ -3,6 +3,7 @@
 #include <cmath>
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
+#include "enemies/Deaths.h"
 #include "enemies/Gore.h"
 #include "enemies/GroundCheckEnemy.h"
 #include "combat/Flammable.h"
@@ -10,7 +11,6 @@
 #include "enemies/EnemyScanner.h"
 #include "enemies/EnemySimplifier.h"
 #include "engine/render/TrailRenderer.h"
-#include "world/ActivateNextWave.h"
 #include "enemies/Ragdoll.h"
 #include "enemies/Services.h"
 #include "enemies/Style.h"
@@ -605,7 +605,7 @@ void Zombie::GoLimp() {
     const Hitter h = eid ? HitterOf(eid->hitter) : Hitter::Other;
 
     // A body counts once: a corpse placed in the level, or one already limp, never again.
-    if (firstDeath && !friendly) services::CountKill(gameObject());
+    if (firstDeath && !friendly) deaths::CountKill(gameObject());
 
     if (auto* simplifier = GetComponent<EnemySimplifier>()) simplifier->Begone();
     if (smr) smr->SetSharedMaterial(deadMaterial ? deadMaterial : originalMaterial);
@@ -635,7 +635,7 @@ void Zombie::GoLimp() {
                 body->SetKinematic(false);
                 body->SetUseGravity(true);
             }
-        if (auto* wave = GetComponentInParent<ActivateNextWave>(true)) ++wave->deadEnemies;
+        deaths::CountForWave(gameObject());
         if (engine::Transform* gibs = GoreContainer(true)) transform()->SetParent(gibs, true);
     }
     if (musicRequested) {
