@@ -22,6 +22,15 @@ game::NewMovement* Player() {
     return p ? p->GetComponent<game::NewMovement>() : nullptr;
 }
 
+// The hit collider of that name below an enemy's root (its brain's object or the root).
+engine::GameObject* ShotTarget(engine::GameObject* brain, const char* name) {
+    engine::Transform* root = brain->transform();
+    while (root->parent() && !root->gameObject()->GetComponent<game::EnemyIdentifier>()) root = root->parent();
+    for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true))
+        if (t->gameObject()->name() == name && t->gameObject()->layer() == 10) return t->gameObject();
+    return nullptr;
+}
+
 game::Door* DoorNamed(const char* name) {
     engine::GameObject* go = engine::GameObject::Find(name);
     return go ? go->GetComponent<game::Door>() : nullptr;
@@ -70,6 +79,17 @@ TEST(BossLevels, InTheStatueLevelTheIntroPlaysBehindLockedDoorsAndTheBossFights)
     // It attacks: the player standing in the arena is hurt within a few seconds.
     EXPECT_TRUE(w.StepUntil([&] { return nm->hp < 100 || nm->dead; }, 60 * 10));
     EXPECT_TRUE(boss->inAction || boss->meleeRecharge < 1 || boss->rangedRecharge < 1);
+
+    // And it dies of revolver shots into its chest, through the damage hub.
+    auto* eid = boss->GetComponent<game::EnemyIdentifier>();
+    engine::GameObject* chest = ShotTarget(boss->gameObject(), "Chest");
+    ASSERT_TRUE(eid && chest);
+    for (int shot = 0; shot < 400 && !eid->dead; ++shot) {
+        eid->hitter = "revolver";
+        eid->DeliverDamage(chest, engine::Vector3::zero(), chest->transform()->position(), 1, false);
+        w.Step(6);
+    }
+    EXPECT_TRUE(eid->dead) << "the statue boss dies of its wounds";
 }
 
 TEST(BossLevels, InLevelOneOneTheMassRisesFightsAndItsDeathOpensTheWayOnWhileItsBodyStays) {
@@ -85,8 +105,17 @@ TEST(BossLevels, InLevelOneOneTheMassRisesFightsAndItsDeathOpensTheWayOnWhileIts
     engine::Ref<engine::GameObject> massObject(mass->gameObject());
     EXPECT_TRUE(w.StepUntil([&] { return nm->hp < 100 || nm->dead; }, 60 * 15)) << "it fights";
 
-    // Its body takes the blows; here it is simply dealt its last.
-    mass->GetComponent<game::Statue>()->health = 0;
+    // Revolver shots into its chest through the damage hub, as the beam delivers them, until
+    // its statue body gives out.
+    auto* eid = mass->GetComponent<game::EnemyIdentifier>();
+    engine::GameObject* chest = ShotTarget(mass->gameObject(), "Chest");
+    ASSERT_TRUE(eid && chest);
+    for (int shot = 0; shot < 400 && !eid->dead; ++shot) {
+        eid->hitter = "revolver";
+        eid->DeliverDamage(chest, engine::Vector3::zero(), chest->transform()->position(), 1, false);
+        w.Step(6);
+    }
+    ASSERT_TRUE(eid->dead) << "the mass dies of its wounds";
     w.StepSeconds(1);
     EXPECT_TRUE(massObject) << "in this level the dead mass stays";
     EXPECT_TRUE(mass->hasdiedevent);
