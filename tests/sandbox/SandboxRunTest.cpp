@@ -1,4 +1,4 @@
-// "Sandbox" played: the arm's menu lists the catalogue, the husk and the block are spawned
+// "Sandbox" played: the arm's menu lists the catalogue, a husk, a block and a machine are spawned
 // where the camera looks, and the delete mode takes the husk away again.
 #include <gtest/gtest.h>
 #include "combat/GoreZone.h"
@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "enemies/EnemyIdentifier.h"
+#include "enemies/Machine.h"
 #include "player/CameraController.h"
 #include "player/NewMovement.h"
 #include "support/TestWorld.h"
@@ -22,7 +23,7 @@ using namespace game;
 
 namespace {
 
-TEST(SandboxScene, TheArmSpawnsAHuskAndABlockAndDeletesTheHusk) {
+TEST(SandboxScene, TheArmSpawnsAHuskABlockAndAMachineAndDeletesTheHusk) {
     testing_support::TestWorld world(1);
     ASSERT_NE(SceneManager::Get().LoadSceneNow("Sandbox"), nullptr);
     Gamepad& pad = InputSystem::Get().ConnectGamepad();
@@ -80,18 +81,22 @@ TEST(SandboxScene, TheArmSpawnsAHuskAndABlockAndDeletesTheHusk) {
     pick("BLOCK");
     lookAt({4, 0, 8});
     use();
+    pick("MACHINE");
+    lookAt({-4, 0, 12});
+    use();
     std::vector<GameObject*> made = spawned();
-    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made.size(), 3u);
     Ref<EnemyIdentifier> husk(made[0]->GetComponent<EnemyIdentifier>());
     ASSERT_TRUE(husk);
     EXPECT_EQ(made[1]->transform()->position(), Vector3(4, 1, 8)) << "the block sits on the grid";
+    EXPECT_TRUE(made[2]->GetComponent<Machine>()) << "a machine where the camera looked";
 
     hold(fire2, 1);
     ASSERT_EQ(arm->mode, DebugArmMode::DELETE);
     lookAt(husk->transform()->position() + Vector3(0, 1, 0));
     use();
     EXPECT_FALSE(husk) << "deleted";
-    EXPECT_EQ(spawned().size(), 1u) << "the block stays";
+    EXPECT_EQ(spawned().size(), 2u) << "the block and the machine stay";
 }
 
 }  // namespace
