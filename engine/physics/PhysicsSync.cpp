@@ -28,7 +28,7 @@ void PhysicsImpl::SyncTransforms() {
     }
     for (auto& bp : bodies) {
         BodyRt& b = *bp;
-        Transform* t = b.owner->transform();
+        Transform* t = b.transform;
         if (t->parent() != b.parent) {
             b.parent = t->parent();
             b.depth = DepthOf(t);
@@ -49,13 +49,14 @@ void PhysicsImpl::SyncTransforms() {
         if (b.builtKinematic) {
             b.motion.target = tr;
             b.body->setWorldTransform(tr);
-            world.updateSingleAabb(b.body.get());
         } else {
             b.body->setWorldTransform(tr);
             b.body->setInterpolationWorldTransform(tr);
-            world.updateSingleAabb(b.body.get());
             b.body->activate(true);
         }
+        // Its bounds are refitted once below, with its moved parts: each refit that leaves
+        // the broadphase's margin searches the whole tree for new pairs.
+        b.aabbDirty = true;
         if (moved) b.written = p;
     }
     SortBodies();
@@ -63,16 +64,16 @@ void PhysicsImpl::SyncTransforms() {
         ColliderRt& c = *colliders[i];
         if (c.dirty || !c.shape) continue;
         // Nothing on the way up to the root moved, was reparented or rescaled: nothing to do.
-        Transform* t = c.owner->transform();
+        Transform* t = c.transform;
         const uint64_t stamp = t->poseStamp();
         if (stamp == c.syncedStamp) continue;
         c.syncedStamp = stamp;
-        if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
+        if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->transform))) {
             // Moved, or an object above it was moved out from under its body.
             MarkCollider(c);
             continue;
         }
-        if (c.host && c.host != c.body && !IsWithin(*c.body->owner->transform(), *c.host->owner->transform())) {
+        if (c.host && c.host != c.body && !IsWithin(*c.body->transform, *c.host->transform)) {
             // Its body was carried out from under the body it rode in.
             MarkCollider(c);
             hostsDirty = parentsDirty = true;
@@ -82,7 +83,7 @@ void PhysicsImpl::SyncTransforms() {
             // A part of a compound moves with its carrier: only a change between the two (an
             // animated limb) or of its scale moves it within the compound.
             uint64_t between = 0;
-            const Transform* top = c.host->owner->transform();
+            const Transform* top = c.host->transform;
             for (const Transform* x = t; x && x != top; x = x->parent()) between = std::max(between, x->localStamp());
             if (between == c.chainStamp && (t->lossyScale() - c.builtScale).sqrMagnitude() <= 1e-12f) continue;
             c.chainStamp = between;
@@ -118,10 +119,15 @@ void PhysicsImpl::SyncTransforms() {
         }
     }
     for (auto& b : bodies) {
-        if (!b->compoundAabbDirty) continue;
-        b->compoundAabbDirty = false;
-        if (!b->compound) continue;
-        b->compound->recalculateLocalAabb();
+        if (b->compoundAabbDirty) {
+            b->compoundAabbDirty = false;
+            if (b->compound) {
+                b->compound->recalculateLocalAabb();
+                b->aabbDirty = true;
+            }
+        }
+        if (!b->aabbDirty) continue;
+        b->aabbDirty = false;
         if (b->inWorld) world.updateSingleAabb(b->body.get());
     }
     if (dirty) Flush();
@@ -155,7 +161,7 @@ void PhysicsImpl::WriteBack() {
     for (auto& bp : bodies) {
         BodyRt& b = *bp;
         if (!b.inWorld) continue;
-        Transform* t = b.owner->transform();
+        Transform* t = b.transform;
         bool hadMove = b.hasMovePosition || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
         if (b.builtKinematic) {
@@ -170,14 +176,14 @@ void PhysicsImpl::WriteBack() {
         b.written = WorldPose(*t);
         // What physics moved itself needs no sync before the next step.
         b.syncedStamp = t->poseStamp();
-        for (ColliderRt* c : b.solids) c->syncedStamp = c->owner->transform()->poseStamp();
+        for (ColliderRt* c : b.solids) c->syncedStamp = c->transform->poseStamp();
         // Triggers riding on the body follow it now, so queries before the next step
         // find them where the body is.
         for (ColliderRt* c : b.triggerList) {
             if (!c->object) continue;
-            Pose p = WorldPose(*c->owner->transform());
+            Pose p = WorldPose(*c->transform);
             c->pose = p;
-            c->syncedStamp = c->owner->transform()->poseStamp();
+            c->syncedStamp = c->transform->poseStamp();
             MoveObject(*c->object, ShapeWorld(p, c->center));
         }
     }
