@@ -148,7 +148,6 @@ struct BodyRt {
 
     bool builtKinematic = false;
     bool compoundAabbDirty = false;  // a child moved this step; bounds are recomputed once
-    bool aabbDirty = false;          // moved or reshaped this sync; its broadphase entry is refitted once
     Pose written;            // the transform's pose as the last step left it
     Transform* parent = nullptr;
     bool shapeDirty = true;

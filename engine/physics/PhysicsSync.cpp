@@ -49,14 +49,13 @@ void PhysicsImpl::SyncTransforms() {
         if (b.builtKinematic) {
             b.motion.target = tr;
             b.body->setWorldTransform(tr);
+            world.updateSingleAabb(b.body.get());
         } else {
             b.body->setWorldTransform(tr);
             b.body->setInterpolationWorldTransform(tr);
+            world.updateSingleAabb(b.body.get());
             b.body->activate(true);
         }
-        // Its bounds are refitted once below, with its moved parts: each refit that leaves
-        // the broadphase's margin searches the whole tree for new pairs.
-        b.aabbDirty = true;
         if (moved) b.written = p;
     }
     SortBodies();
@@ -119,15 +118,10 @@ void PhysicsImpl::SyncTransforms() {
         }
     }
     for (auto& b : bodies) {
-        if (b->compoundAabbDirty) {
-            b->compoundAabbDirty = false;
-            if (b->compound) {
-                b->compound->recalculateLocalAabb();
-                b->aabbDirty = true;
-            }
-        }
-        if (!b->aabbDirty) continue;
-        b->aabbDirty = false;
+        if (!b->compoundAabbDirty) continue;
+        b->compoundAabbDirty = false;
+        if (!b->compound) continue;
+        b->compound->recalculateLocalAabb();
         if (b->inWorld) world.updateSingleAabb(b->body.get());
     }
     if (dirty) Flush();
