@@ -245,7 +245,7 @@ void PhysicsImpl::AssignHosts() {
     SortBodies();
     auto findParent = [](BodyRt& b) {
         b.parentBody = nullptr;
-        for (Transform* t = b.owner->transform()->parent(); t && !b.parentBody; t = t->parent())
+        for (Transform* t = b.transform->parent(); t && !b.parentBody; t = t->parent())
             b.parentBody = BodyOn(*t->gameObject());
     };
     std::vector<BodyRt*> look;
@@ -290,9 +290,9 @@ void PhysicsImpl::AssignHosts() {
 }
 
 const Pose& PhysicsImpl::PoseOf(BodyRt& b) {
-    const uint64_t stamp = b.owner->transform()->poseStamp();
+    const uint64_t stamp = b.transform->poseStamp();
     if (stamp != b.poseStamp) {
-        b.pose = WorldPose(*b.owner->transform());
+        b.pose = WorldPose(*b.transform);
         b.poseStamp = stamp;
     }
     return b.pose;
@@ -335,7 +335,7 @@ void PhysicsImpl::RebuildBodyShape(BodyRt& b) {
         for (size_t i = 0; i < b.solids.size(); ++i) {
             ColliderRt* c = b.solids[i];
             c->child = static_cast<int>(i);
-            c->inBody = InBody(b, WorldPose(*c->owner->transform()), c->center);
+            c->inBody = InBody(b, WorldPose(*c->transform), c->center);
             b.compound->addChildShape(c->inBody, c->shape.get());
         }
         shape = b.compound.get();

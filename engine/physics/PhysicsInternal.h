@@ -83,6 +83,9 @@ struct KinematicTarget : public btMotionState {
 
 struct ColliderRt {
     Collider* owner = nullptr;
+    // The owner's transform, which stays its object's for life: the sync reads it for every
+    // part each step without a trip through the component.
+    Transform* transform = nullptr;
     Ref<Collider> ref;
     int id = 0;
     int slot = -1;  // its index in the world's list
@@ -116,6 +119,7 @@ struct ColliderRt {
 
 struct BodyRt {
     Rigidbody* owner = nullptr;
+    Transform* transform = nullptr;  // the owner's, as for colliders
     Ref<Rigidbody> ref;
     int id = 0;
     int slot = -1;

@@ -28,7 +28,7 @@ void PhysicsImpl::SyncTransforms() {
     }
     for (auto& bp : bodies) {
         BodyRt& b = *bp;
-        Transform* t = b.owner->transform();
+        Transform* t = b.transform;
         if (t->parent() != b.parent) {
             b.parent = t->parent();
             b.depth = DepthOf(t);
@@ -63,16 +63,16 @@ void PhysicsImpl::SyncTransforms() {
         ColliderRt& c = *colliders[i];
         if (c.dirty || !c.shape) continue;
         // Nothing on the way up to the root moved, was reparented or rescaled: nothing to do.
-        Transform* t = c.owner->transform();
+        Transform* t = c.transform;
         const uint64_t stamp = t->poseStamp();
         if (stamp == c.syncedStamp) continue;
         c.syncedStamp = stamp;
-        if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->owner->transform()))) {
+        if (t->parent() != c.parent || (c.body && !IsWithin(*t, *c.body->transform))) {
             // Moved, or an object above it was moved out from under its body.
             MarkCollider(c);
             continue;
         }
-        if (c.host && c.host != c.body && !IsWithin(*c.body->owner->transform(), *c.host->owner->transform())) {
+        if (c.host && c.host != c.body && !IsWithin(*c.body->transform, *c.host->transform)) {
             // Its body was carried out from under the body it rode in.
             MarkCollider(c);
             hostsDirty = parentsDirty = true;
@@ -82,7 +82,7 @@ void PhysicsImpl::SyncTransforms() {
             // A part of a compound moves with its carrier: only a change between the two (an
             // animated limb) or of its scale moves it within the compound.
             uint64_t between = 0;
-            const Transform* top = c.host->owner->transform();
+            const Transform* top = c.host->transform;
             for (const Transform* x = t; x && x != top; x = x->parent()) between = std::max(between, x->localStamp());
             if (between == c.chainStamp && (t->lossyScale() - c.builtScale).sqrMagnitude() <= 1e-12f) continue;
             c.chainStamp = between;
@@ -155,7 +155,7 @@ void PhysicsImpl::WriteBack() {
     for (auto& bp : bodies) {
         BodyRt& b = *bp;
         if (!b.inWorld) continue;
-        Transform* t = b.owner->transform();
+        Transform* t = b.transform;
         bool hadMove = b.hasMovePosition || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
         if (b.builtKinematic) {
@@ -170,14 +170,14 @@ void PhysicsImpl::WriteBack() {
         b.written = WorldPose(*t);
         // What physics moved itself needs no sync before the next step.
         b.syncedStamp = t->poseStamp();
-        for (ColliderRt* c : b.solids) c->syncedStamp = c->owner->transform()->poseStamp();
+        for (ColliderRt* c : b.solids) c->syncedStamp = c->transform->poseStamp();
         // Triggers riding on the body follow it now, so queries before the next step
         // find them where the body is.
         for (ColliderRt* c : b.triggerList) {
             if (!c->object) continue;
-            Pose p = WorldPose(*c->owner->transform());
+            Pose p = WorldPose(*c->transform);
             c->pose = p;
-            c->syncedStamp = c->owner->transform()->poseStamp();
+            c->syncedStamp = c->transform->poseStamp();
             MoveObject(*c->object, ShapeWorld(p, c->center));
         }
     }

@@ -291,6 +291,7 @@ std::unique_ptr<Rt> Untrack(std::vector<std::unique_ptr<Rt>>& list, const Rt* rt
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.rt_) return;
     ColliderRt& rt = Track(c, impl_->colliders);
+    rt.transform = c.transform();
     rt.impl = impl_.get();
     c.rt_ = &rt;
     impl_->MarkCollider(rt);
@@ -317,6 +318,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.rt_) return;
     BodyRt& rt = Track(b, impl_->bodies);
+    rt.transform = b.transform();
     b.rt_ = &rt;
     impl_->bodiesUnsorted = true;
     impl_->MarkBody(rt);

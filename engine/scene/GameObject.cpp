@@ -36,6 +36,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeI
     raw->type_ = &info;
     if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hooks_ = info.hooks;
     components_.push_back(std::move(c));
+    ++componentEpoch_;
     ContactHooksChanged();
     if (Engine* e = Engine::instance()) e->RegisterComponent(*raw);
     return raw;

@@ -30,6 +30,9 @@ public:
     }
     // Rises whenever any object changes layer: physics re-reads layers only then.
     static uint64_t layerEpoch() { return layerEpoch_; }
+    // Rises whenever a component is added anywhere: a search by type that found nothing
+    // cannot find anything until it rises.
+    static uint64_t componentEpoch() { return componentEpoch_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -95,6 +98,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int engineIndex_ = -1;
     static inline uint64_t layerEpoch_ = 0;
+    static inline uint64_t componentEpoch_ = 0;
     mutable uint32_t contactHooks_ = 0;
     mutable bool contactHooksKnown_ = false;
 };

@@ -22,13 +22,17 @@ constexpr float kDefaultMusicVolume = 0.6f;  // "MuVo" before the options ever w
 
 MusicManager* MusicManager::Find() {
     // Every husk that starts or stops fighting asks; the scene is searched again only once
-    // the one found has gone (a new level).
+    // the one found has gone (a new level), and a level with no music is searched again
+    // only once some component has been added since the last search.
     static Ref<MusicManager> found;
+    static uint64_t missedAt = ~uint64_t{0};
     if (MusicManager* music = found.get()) return music;
+    if (liveCount_ == 0 || missedAt == GameObject::componentEpoch()) return nullptr;
     MusicManager* music = nullptr;
     if (GameObject* rm = GameObject::FindWithTag(tag::RoomManager)) music = rm->GetComponentInChildren<MusicManager>(true);
     if (!music) music = FindObjectOfType<MusicManager>(true);
     found = music;
+    missedAt = music ? ~uint64_t{0} : GameObject::componentEpoch();
     return music;
 }
 

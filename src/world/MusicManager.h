@@ -28,6 +28,11 @@ public:
     float requestedThemes = 0;    // battle-music requests held, in whole steps
     bool arenaMode = false;       // an arena holds battle music until its end
 
+    MusicManager() { ++liveCount_; }
+    ~MusicManager() override { --liveCount_; }
+    MusicManager(const MusicManager&) = delete;
+    MusicManager& operator=(const MusicManager&) = delete;
+
     void Start() override;
     void Update() override;
 
@@ -46,6 +51,9 @@ public:
     static void Describe(engine::Schema<MusicManager>& s);
 
 private:
+    // Levels without music (and the husk-only benchmarks) answer Find without a search.
+    static inline int liveCount_ = 0;
+
     void PlayAll();
     void CrossFade(float dt);
     void FadeAllOut(float dt);
