@@ -23,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
@@ -493,8 +494,15 @@ void Punch::Tap() {
     PointerEventData e;
     const Camera* view = cam ? cam->gameObject()->GetComponent<Camera>() : nullptr;
     if (!view) view = Camera::main();
-    const Rect px = view ? view->pixelRect() : Rect{};
-    e.position = {px.x + px.width * 0.5f, px.y + px.height * 0.5f};
+    // A camera drawing into a low-resolution target is shown over the whole screen, and the
+    // UI's raycast reads pointer positions as screen points: its centre is the screen's.
+    const RenderSystem* rs = RenderSystem::Find();
+    if (view && view->targetTexture && rs && rs->screenWidth() > 0) {
+        e.position = {rs->screenWidth() * 0.5f, rs->screenHeight() * 0.5f};
+    } else {
+        const Rect px = view ? view->pixelRect() : Rect{};
+        e.position = {px.x + px.width * 0.5f, px.y + px.height * 0.5f};
+    }
     e.pressPosition = e.position;
     GameObject* over = nullptr;
     if (EventSystem* es = view ? EventSystem::current() : nullptr) {

@@ -99,11 +99,13 @@ TEST(BackRoom, TheSkullOpensTheShopWhereTheRevolverIsTakenOffTheSlots) {
     auto* page = piercer->GetComponent<VariationInfo>();
     EXPECT_TRUE(page->alreadyOwned) << "the progress store answers every gear owned";
 
-    // The equip toggle, as the arm's tap on the screen presses it.
+    // The equip toggle, as the arm's tap on the screen presses it. The coin revolver, slot 1's
+    // other variation, is set aside first, so taking the piercer off empties the slot.
     ASSERT_EQ(gc->slot1.size(), 2u) << "the piercer and the coin revolver";
+    Prefs::SetInt("rev2", 0);
     Named("Equip")->GetComponent<Button>()->Press();
     EXPECT_EQ(Prefs::GetInt("rev0", 1), 0);
-    EXPECT_EQ(gc->slot1.size(), 1u) << "the slots were rebuilt without it";
+    EXPECT_TRUE(gc->slot1.empty()) << "the slots were rebuilt without it";
 
     walkTo({0, 0, -22});
     EXPECT_FALSE(shop->inUse);
