@@ -31,6 +31,17 @@ engine::GameObject* ShotTarget(engine::GameObject* brain, const char* name) {
     return nullptr;
 }
 
+// Revolver hits into a hit collider, through the damage hub as the beam delivers them, one
+// every tenth of a second until the enemy dies or the shots run out.
+void ShootUntilDead(testing_support::TestWorld& w, game::EnemyIdentifier* eid, engine::GameObject* target,
+                    int shots = 400) {
+    for (int shot = 0; shot < shots && !eid->dead; ++shot) {
+        eid->hitter = "revolver";
+        eid->DeliverDamage(target, engine::Vector3::zero(), target->transform()->position(), 1, false);
+        w.Step(6);
+    }
+}
+
 game::Door* DoorNamed(const char* name) {
     engine::GameObject* go = engine::GameObject::Find(name);
     return go ? go->GetComponent<game::Door>() : nullptr;
@@ -84,11 +95,7 @@ TEST(BossLevels, InTheStatueLevelTheIntroPlaysBehindLockedDoorsAndTheBossFights)
     auto* eid = boss->GetComponent<game::EnemyIdentifier>();
     engine::GameObject* chest = ShotTarget(boss->gameObject(), "Chest");
     ASSERT_TRUE(eid && chest);
-    for (int shot = 0; shot < 400 && !eid->dead; ++shot) {
-        eid->hitter = "revolver";
-        eid->DeliverDamage(chest, engine::Vector3::zero(), chest->transform()->position(), 1, false);
-        w.Step(6);
-    }
+    ShootUntilDead(w, eid, chest);
     EXPECT_TRUE(eid->dead) << "the statue boss dies of its wounds";
 }
 
@@ -110,11 +117,7 @@ TEST(BossLevels, InLevelOneOneTheMassRisesFightsAndItsDeathOpensTheWayOnWhileIts
     auto* eid = mass->GetComponent<game::EnemyIdentifier>();
     engine::GameObject* chest = ShotTarget(mass->gameObject(), "Chest");
     ASSERT_TRUE(eid && chest);
-    for (int shot = 0; shot < 400 && !eid->dead; ++shot) {
-        eid->hitter = "revolver";
-        eid->DeliverDamage(chest, engine::Vector3::zero(), chest->transform()->position(), 1, false);
-        w.Step(6);
-    }
+    ShootUntilDead(w, eid, chest);
     ASSERT_TRUE(eid->dead) << "the mass dies of its wounds";
     w.StepSeconds(1);
     EXPECT_TRUE(massObject) << "in this level the dead mass stays";
@@ -139,11 +142,7 @@ TEST(BossLevels, InLevelOneTwoTheFloatingHeadIsShotDownItsCorpseLandsAndTheArena
     auto* eid = head->GetComponent<game::EnemyIdentifier>();
     engine::GameObject* hitbox = engine::GameObject::Find("Head Hit");
     ASSERT_NE(hitbox, nullptr);
-    for (int shot = 0; shot < 200 && !head->dead; ++shot) {
-        eid->hitter = "revolver";
-        eid->DeliverDamage(hitbox, engine::Vector3::zero(), hitbox->transform()->position(), 1, false);
-        w.Step(6);
-    }
+    ShootUntilDead(w, eid, hitbox, 200);
     ASSERT_TRUE(head->dead);
     EXPECT_TRUE(w.StepUntil([&] { return !head->falling; }, 60 * 4)) << "the corpse lands";
     w.StepSeconds(1);
