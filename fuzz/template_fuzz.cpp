@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::GameObject* tpl = lib.GetTemplate("fuzz", errors);
     lib.EndLoad(tpl != nullptr);
     if (!tpl) return 0;
-    if (engine::GameObject* go = engine.Instantiate(*tpl, nullptr, nullptr, nullptr, false)) {
+    // The instance may destroy itself while it plays (a timed removal), so it is held weakly.
+    if (engine::Ref<engine::GameObject> go = engine.Instantiate(*tpl, nullptr, nullptr, nullptr, false)) {
         fuzz::Step(3);
-        engine.DestroyImmediate(go);
+        if (go) engine.DestroyImmediate(go);
     }
     engine.DestroyImmediate(tpl);  // read again next time
     return 0;
