@@ -213,6 +213,13 @@ std::shared_ptr<Asset> DataLibrary::GetAsset(const std::string& assetType, const
             return nullptr;
         }
     }
+    // An empty name or one naming a folder joins to a folder; the stream readers behind the
+    // loaders throw on reading one instead of failing, so it is refused before they run.
+    if (Files::IsDirectory(src.fullPath)) {
+        error = assetType + " \"" + path + "\" could not be loaded: it names a folder, not a file";
+        if (loadDepth_ > 0) failedAssets_.insert(key);
+        return nullptr;
+    }
     std::string why;
     std::shared_ptr<Asset> asset = (*loader)(src, why);
     if (!asset) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include "engine/data/Assets.h"
+#include "engine/data/DataLibrary.h"
 #include "engine/data/JsonLimits.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -133,7 +134,14 @@ std::shared_ptr<Texture> LoadTexture(const AssetSource& src, std::string& error)
         error = "needs \"file\" naming a PNG beside it, or \"width\" and \"height\" for a render target";
         return nullptr;
     }
-    auto t = LoadPicture(Sibling(src, j["file"].get<std::string>()), error);
+    // The picture must lie beside the description or below it: a name climbing out ("..")
+    // or starting at the root would read any file of the machine, and an empty one the folder.
+    const std::string file = j["file"].get<std::string>();
+    if (!DataLibrary::IsSafeRelativePath(file)) {
+        error = "\"file\" must name a PNG beside it, without \"..\" or a leading \"/\"";
+        return nullptr;
+    }
+    auto t = LoadPicture(Sibling(src, file), error);
     if (t && !ParseFilter(j, *t, error)) return nullptr;
     return t;
 }

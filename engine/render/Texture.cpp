@@ -6,6 +6,7 @@
 #include "engine/core/Mathf.h"
 
 #include <png.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stb_image_write.h>
@@ -38,8 +39,11 @@ bool PixelImage::SavePNG(const std::string& path) const {
 }
 
 PixelImage PixelImage::LoadPNG(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream but throws on the first read, so only plain files are read.
+    std::error_code notAFile;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, notAFile)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
         std::string why = "texture " + path + ": cannot be opened";
         if (error) *error = why;
         else Log::Error(why);

@@ -108,6 +108,35 @@ TEST(HostilePictures, AFailedAssetIsReadAndReportedOnceInALoad) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "not a readable PNG picture"));
 }
 
+// Level data can name a folder where a file belongs ("file": "" is the folder of the
+// description itself); reading one made the stream reader throw, which ended the game. A
+// picture name climbing out of the data folder is refused as well.
+TEST(HostilePictures, APictureNamingAFolderOrClimbingOutIsRefused) {
+    TempDir dir;
+    dir.Write("outside.png", "x");
+    dir.Write("data/textures/sub/keep", "x");
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"", "must name a PNG beside it"},
+        {"sub", "cannot be opened"},
+        {"../../outside.png", "must name a PNG beside it"},
+        {"/etc/hostname", "must name a PNG beside it"},
+    };
+    TestWorld world;
+    DataLibrary::Get().SetRoot(dir / "data");
+    LogCapture log;
+    for (const auto& c : cases) {
+        dir.Write("data/textures/t.json", std::string("{\"file\": \"") + c.file + "\"}");
+        EXPECT_EQ(Assets::Load<Texture>("textures/t.json"), nullptr) << c.file;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.says)) << c.file;
+        log.Clear();
+    }
+    EXPECT_EQ(Assets::Load<Texture>("textures/sub"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "names a folder"));
+}
+
 TEST(HostilePictures, RenderTargetSizesAreLimited) {
     TempDir dir;
     dir.Write("textures/wrap.json", R"({ "width": 4294967297, "height": 180 })");
