@@ -1,11 +1,13 @@
 // The shared set-up of the fuzz harnesses; see FuzzSupport.h.
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/DataLibrary.h"
@@ -23,17 +25,38 @@ constexpr float kFrame = 1.0f / 60.0f;
 // sprite and material seeds name, so their inputs get past the picture.
 const uint8_t kSeedPicture[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x13, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x81, 0x34, 0x08, 0x34, 0x00, 0x00, 0x49, 0x49, 0x09, 0x78, 0x28, 0xa0, 0xdb, 0x77, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
+// Inputs an engine serves before it is made anew. Every scene load leaves a record in the
+// engine that later loads walk past; a thousand keep that walk short, and the cost of a new
+// engine with its warmed templates is then shared by a thousand inputs.
+constexpr int kInputsPerEngine = 1000;
+constexpr uint64_t kRandomSeed = 12345;
+
 struct World {
-    engine::Engine engine;
+    std::unique_ptr<engine::Engine> engine;
     std::string root;
+    std::vector<std::string> warm;  // templates built whenever an engine is made
+    int inputs = 0;                 // served by the current engine
 };
+
+void BuildTemplate(const std::string& name) {
+    std::vector<std::string> errors;
+    if (!engine::DataLibrary::Get().GetTemplate(name, errors)) Fail("a game template the harness warms does not load");
+}
+
+void MakeEngine(World& w) {
+    w.engine.reset();  // the old one goes first: one engine is current at a time
+    w.engine = std::make_unique<engine::Engine>();
+    w.inputs = 0;
+    engine::DataLibrary::Get().SetRoot(w.root);
+    for (const auto& name : w.warm) BuildTemplate(name);
+}
 
 World& world() {
     static World* w = [] {
         // Every refused input logs why; printing it would cost more than reading the input.
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         engine::Prefs::OpenInMemory();
-        engine::Random::InitState(12345);
+        engine::Random::InitState(kRandomSeed);
         auto* made = new World();  // lives until the process ends, as the fuzzer does
         std::string tmpl = (fs::temp_directory_path() / "brimstone-fuzz-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) Fail("no scratch folder");
@@ -50,13 +73,13 @@ World& world() {
         }
         for (auto& e : fs::directory_iterator(data))
             if (!fs::exists(root / e.path().filename())) fs::create_symlink(e.path(), root / e.path().filename());
-        engine::DataLibrary::Get().SetRoot(made->root);
         std::ofstream(root / "textures" / "seed.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(kSeedPicture), sizeof kSeedPicture);
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(world().root, ec);  // the links, not what they point at
         });
+        MakeEngine(*made);
         return made;
     }();
     return *w;
@@ -76,7 +99,33 @@ std::string Put(const std::string& rel, const uint8_t* data, size_t size) {
 }
 
 void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world().engine.Frame(kFrame);
+    for (int i = 0; i < frames; ++i) world().engine->Frame(kFrame);
+}
+
+void Warm(const std::string& templateName) {
+    World& w = world();
+    if (std::find(w.warm.begin(), w.warm.end(), templateName) != w.warm.end()) return;
+    w.warm.push_back(templateName);
+    BuildTemplate(templateName);
+}
+
+void EndInput() {
+    World& w = world();
+    if (++w.inputs >= kInputsPerEngine) {
+        MakeEngine(w);
+    } else {
+        // What an input left behind (kept across scene loads, or spawned into the running
+        // scene) would otherwise meet every later input, and a finding would then depend on
+        // the inputs before it. The loaded templates stay: they are the game's, not the input's.
+        engine::Engine& e = *w.engine;
+        std::vector<engine::Ref<engine::GameObject>> kept;
+        for (const auto& go : e.objects())
+            if (go && go->scene() != e.templateScene() && !go->transform()->parent()) kept.emplace_back(go.get());
+        for (auto& r : kept)
+            if (engine::GameObject* go = r.get()) e.DestroyImmediate(go);
+    }
+    engine::Prefs::OpenInMemory();
+    engine::Random::InitState(kRandomSeed);
 }
 
 void Fail(std::string_view what) {

@@ -3,13 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "FuzzSupport.h"
 #include <vector>
+#include "FuzzSupport.h"
 #include "engine/data/DataLibrary.h"
 #include "engine/scene/Engine.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::Setup();
+namespace {
+// The first frame starts the instance's behaviours with a physics step and an Update, the
+// second runs what the first queued for the next frame.
+constexpr int kFramesPlayed = 2;
+
+void Play(const uint8_t* data, size_t size) {
     fuzz::Put("templates/fuzz.json", data, size);
     engine::Engine& engine = engine::Engine::current();
     engine::DataLibrary& lib = engine::DataLibrary::Get();
@@ -17,12 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lib.BeginLoad();
     engine::GameObject* tpl = lib.GetTemplate("fuzz", errors);
     lib.EndLoad(tpl != nullptr);
-    if (!tpl) return 0;
+    if (!tpl) return;
     // The instance may destroy itself while it plays (a timed removal), so it is held weakly.
     if (engine::Ref<engine::GameObject> go = engine.Instantiate(*tpl, nullptr, nullptr, nullptr, false)) {
-        fuzz::Step(3);
+        fuzz::Step(kFramesPlayed);
         if (go) engine.DestroyImmediate(go);
     }
     engine.DestroyImmediate(tpl);  // read again next time
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Setup();
+    Play(data, size);
+    fuzz::EndInput();
     return 0;
 }
