@@ -398,8 +398,9 @@ void Engine::Compact() {
     deadObjects_.clear();
     if (!needsCompact_) return;
     needsCompact_ = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
+    // Slots before the first gap keep their place and index.
+    size_t kept = static_cast<size_t>(std::find(behaviours_.begin(), behaviours_.end(), nullptr) - behaviours_.begin());
+    for (size_t i = kept; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b) continue;
         b->engineIndex_ = static_cast<int>(kept);
@@ -409,8 +410,10 @@ void Engine::Compact() {
     }
     behaviours_.resize(kept);
     behaviourHooks_.resize(kept);
-    std::erase_if(objects_, [](const auto& p) { return !p; });
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->engineIndex_ = static_cast<int>(i);
+    auto firstGap = std::find(objects_.begin(), objects_.end(), nullptr);
+    const size_t from = static_cast<size_t>(firstGap - objects_.begin());
+    objects_.erase(std::remove(firstGap, objects_.end(), nullptr), objects_.end());
+    for (size_t i = from; i < objects_.size(); ++i) objects_[i]->engineIndex_ = static_cast<int>(i);
 }
 
 void Engine::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& fn) const {
