@@ -6,6 +6,7 @@
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
 #include <algorithm>
+#include <iterator>
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -508,9 +509,23 @@ void PhysicsImpl::BuildJoint(JointRt& j) {
 void PhysicsImpl::SortBodies() {
     if (!bodiesUnsorted) return;
     bodiesUnsorted = false;
-    std::stable_sort(bodies.begin(), bodies.end(), [](const auto& x, const auto& y) {
+    auto before = [](const std::unique_ptr<BodyRt>& x, const std::unique_ptr<BodyRt>& y) {
         return x->depth != y->depth ? x->depth < y->depth : x->id < y->id;
-    });
+    };
+    // The list is in order but for the few bodies added or reparented since (a shot, a gib):
+    // those are taken out, sorted alone and merged back. No two bodies share a key, so this
+    // is the order a sort of the whole list gives, at a crowd's cost of one pass.
+    sortedScratch.clear();
+    displacedScratch.clear();
+    for (auto& b : bodies) {
+        if (!sortedScratch.empty() && before(b, sortedScratch.back())) displacedScratch.push_back(std::move(b));
+        else sortedScratch.push_back(std::move(b));
+    }
+    std::sort(displacedScratch.begin(), displacedScratch.end(), before);
+    bodies.clear();
+    std::merge(std::make_move_iterator(sortedScratch.begin()), std::make_move_iterator(sortedScratch.end()),
+               std::make_move_iterator(displacedScratch.begin()), std::make_move_iterator(displacedScratch.end()),
+               std::back_inserter(bodies), before);
     for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = static_cast<int>(i);
 }
 

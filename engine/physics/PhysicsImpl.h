@@ -58,6 +58,8 @@ struct PhysicsImpl {
     // Bodies added with nothing below them: their parent chains are found at the next host
     // assignment, once the bodies above have been built.
     std::vector<BodyRt*> parentsToFind;
+    // SortBodies' working lists, kept to spare the allocations of a sort per body added.
+    std::vector<std::unique_ptr<BodyRt>> sortedScratch, displacedScratch;
     void MarkCollider(ColliderRt& c) {
         c.dirty = dirty = true;
         if (!c.queued) c.queued = true, colliderQueue.push_back(&c);

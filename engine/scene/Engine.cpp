@@ -158,6 +158,7 @@ void Engine::RegisterComponent(Component& c) {
     if (!b) return;
     b->engineIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    behaviourHooks_.push_back(b->hooks_);
     GameObject& go = *c.gameObject();
     if (go.dormant() || !go.activeInHierarchy()) return;
     if (batchDepth_ > 0) {
@@ -346,8 +347,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
         g->cell()->alive = false;
         for (auto& c : g->components_) {
             c->cell()->alive = false;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->engineIndex_ >= 0)
-                behaviours_[b->engineIndex_] = nullptr;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->engineIndex_ >= 0) ForgetBehaviour(*b);
         }
     }
     for (GameObject* g : all) {
@@ -366,7 +366,7 @@ void Engine::DestroyComponentNow(Component& c) {
         CancelInvoke(*b, nullptr);
         Disable(*b);
         if (b->awoken_ && (b->hooks_ & kHookOnDestroy)) b->OnDestroy();
-        if (b->engineIndex_ >= 0) behaviours_[b->engineIndex_] = nullptr;
+        if (b->engineIndex_ >= 0) ForgetBehaviour(*b);
     }
     c.cell()->alive = false;
     auto& list = c.gameObject()->components_;
@@ -398,10 +398,22 @@ void Engine::Compact() {
     deadObjects_.clear();
     if (!needsCompact_) return;
     needsCompact_ = false;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->engineIndex_ = static_cast<int>(i);
-    std::erase_if(objects_, [](const auto& p) { return !p; });
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->engineIndex_ = static_cast<int>(i);
+    // Slots before the first gap keep their place and index.
+    size_t kept = static_cast<size_t>(std::find(behaviours_.begin(), behaviours_.end(), nullptr) - behaviours_.begin());
+    for (size_t i = kept; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b) continue;
+        b->engineIndex_ = static_cast<int>(kept);
+        behaviours_[kept] = b;
+        behaviourHooks_[kept] = behaviourHooks_[i];
+        ++kept;
+    }
+    behaviours_.resize(kept);
+    behaviourHooks_.resize(kept);
+    auto firstGap = std::find(objects_.begin(), objects_.end(), nullptr);
+    const size_t from = static_cast<size_t>(firstGap - objects_.begin());
+    objects_.erase(std::remove(firstGap, objects_.end(), nullptr), objects_.end());
+    for (size_t i = from; i < objects_.size(); ++i) objects_[i]->engineIndex_ = static_cast<int>(i);
 }
 
 void Engine::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& fn) const {
@@ -421,10 +433,16 @@ void Engine::ForEachBehaviour(uint32_t hook, F&& f) {
     // Behaviours added during the pass wait for the next one.
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(behaviourHooks_[i] & hook)) continue;
         Behaviour* b = behaviours_[i];
-        if (!b || !(b->hooks_ & hook) || !b->started_ || !b->enabledState_) continue;
+        if (!b->started_ || !b->enabledState_) continue;
         f(*b);
     }
+}
+
+void Engine::ForgetBehaviour(Behaviour& b) {
+    behaviours_[static_cast<size_t>(b.engineIndex_)] = nullptr;
+    behaviourHooks_[static_cast<size_t>(b.engineIndex_)] = 0;
 }
 
 void Engine::RunPendingStarts() {

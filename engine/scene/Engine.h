@@ -193,6 +193,8 @@ private:
     void Compact();
     template <class F>
     void ForEachBehaviour(uint32_t hook, F&& f);
+    // Empties a destroyed behaviour's slot; Compact closes the gaps at the end of the frame.
+    void ForgetBehaviour(Behaviour& b);
 
     static inline Engine* current_ = nullptr;
     Engine* previous_ = nullptr;
@@ -212,6 +214,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Behaviour*> behaviours_;
+    // Each slot's hooks beside it (0 once the slot is emptied): a frame pass over thousands of
+    // behaviours, most of which override none of its hook, reads one packed array instead of
+    // every behaviour's own memory.
+    std::vector<uint32_t> behaviourHooks_;
     std::vector<Ref<Behaviour>> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;
     struct BatchEntry {

@@ -17,24 +17,8 @@ bool SameBits(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == 
 bool SameBits(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 }  // namespace
 
-uint64_t Transform::poseStamp() const {
-    if (poseDirty_) {
-        // Every dirty node's ancestors are settled first, top-down, so that a parent
-        // marked again later cannot stop at a clean child of a still-dirty one.
-        if (parent_) parent_->poseStamp();
-        poseStamp_ = ++poseClock;
-        poseDirty_ = false;
-    }
-    return poseStamp_;
-}
-
-// Marks this subtree as moved; a dirty node's subtree is dirty already, so an animated
-// hierarchy pays once per node between two reads, however many of its nodes are set.
-void Transform::MarkPoseDirty() {
-    if (poseDirty_) return;
-    poseDirty_ = true;
-    for (Transform* c : children_) c->MarkPoseDirty();
-}
+// A new transform's pose has never been synced by anyone: it takes a stamp of its own.
+Transform::Transform() : changeStamp_(++poseClock) {}
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
@@ -51,10 +35,7 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
     SetRotation(r);
 }
 
-void Transform::LocalsChanged() {
-    localStamp_ = ++poseClock;
-    MarkPoseDirty();
-}
+void Transform::LocalsChanged() { changeStamp_ = localStamp_ = ++poseClock; }
 
 void Transform::SetLocalPosition(Vector3 p) {
     if (!SameBits(p, localPosition_)) LocalsChanged();

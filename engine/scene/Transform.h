@@ -73,15 +73,22 @@ public:
 
     // A new value of one rising counter once the world pose may have changed (locals set to other values, a new
     // parent, an ancestor's change), else the same; a consumer keeps the one it last synced (0: never) and compares.
-    uint64_t poseStamp() const;
+    // Every change takes a value above all handed out before, so the latest on the way up is new
+    // exactly when something on it changed: a move costs one store however large the tree below.
+    uint64_t poseStamp() const {
+        uint64_t s = changeStamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = s > p->changeStamp_ ? s : p->changeStamp_;
+        return s;
+    }
     // The same clock's value at the last change of this transform's own locals or parent,
     // not its ancestors': what moved it relative to an ancestor.
     uint64_t localStamp() const { return localStamp_; }
 
+    Transform();
+
 private:
     friend class Engine;
     friend class GameObject;
-    void MarkPoseDirty();
     void LocalsChanged();
 
     Vector3 localPosition_;
@@ -89,10 +96,8 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    // Dirty means the stamp is stale; a dirty transform's whole subtree is dirty too, so
-    // marking stops at the first dirty node and a clean node answers without looking up.
-    mutable bool poseDirty_ = true;
-    mutable uint64_t poseStamp_ = 0;
+    // The clock at this transform's making or its last own change: what poseStamp reads.
+    uint64_t changeStamp_;
     uint64_t localStamp_ = 0;
 };
 

@@ -349,3 +349,21 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObjectAndTheOthers) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.Update"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.OnDisable"), 0);
 }
+
+// The frame passes read which hooks each behaviour has from a list kept beside the
+// behaviours; closing the gap a destroyed one leaves must move those with them.
+TEST_F(Lifecycle, BehavioursAfterADestroyedOneKeepTheirHooks) {
+    GameObject* go = world.Make("row");
+    Ref<Recorder> gone(Add(go, "gone"));
+    go->AddComponent<Silent>();
+    Ref<Recorder> kept(Add(go, "kept"));
+    world.Step();
+    Destroy(gone.get());
+    world.Step();
+    ASSERT_FALSE(gone);
+    calls.clear();
+    world.Step();
+    world.Step();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "kept.Update"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "gone.Update"), 0);
+}
