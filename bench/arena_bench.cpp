@@ -522,8 +522,12 @@ void MixedRow(benchmark::State& state, int enemies, bool crowding) {
     const double perFrame = MeanSeconds(p);
     state.counters["ms_per_enemy"] = perFrame * 1000 / enemies;
     state.counters["rss_end_MB"] = p.rssEndMB;
-    if (const Figures& husks = Combat(enemies); !husks.error[0] && MeanSeconds(PhaseOf(husks, crowding)) > 0)
+    if (crowding) state.counters["rss_peak_MB"] = f.peakMB;  // the whole run's
+    if (const Figures& husks = Combat(enemies); !husks.error[0] && MeanSeconds(PhaseOf(husks, crowding)) > 0) {
         state.counters["ratio_to_husks"] = perFrame / MeanSeconds(PhaseOf(husks, crowding));
+        // Memory held against the husk-only fight's: what the other bodies keep beyond a husk's.
+        if (PhaseOf(husks, crowding).rssEndMB > 0) state.counters["rss_vs_husks"] = p.rssEndMB / PhaseOf(husks, crowding).rssEndMB;
+    }
     if (const Figures& floor = Floor(enemies); !floor.error[0] && MeanSeconds(PhaseOf(floor, crowding)) > 0)
         state.counters["ratio_to_floor"] = perFrame / MeanSeconds(PhaseOf(floor, crowding));
 }
@@ -545,12 +549,15 @@ void PrintSummary() {
                     many, MeanSeconds(combatRuns[many].walk) / MeanSeconds(arenaRuns[many].walk),
                     MeanSeconds(combatRuns[many].crowd) / MeanSeconds(arenaRuns[many].crowd),
                     MeanSeconds(combatRuns[many].crowd) * 1000);
-    if (known(mixedRuns, many) && known(combatRuns, many))
+    if (known(mixedRuns, many) && known(combatRuns, many)) {
         std::printf("arena: %d husks, machines and drones with combat over husks alone: walking %.2fx, "
                     "crowding %.2fx; %.1f ms a frame crowding (aim: under 4.2)\n",
                     many, MeanSeconds(mixedRuns[many].walk) / MeanSeconds(combatRuns[many].walk),
                     MeanSeconds(mixedRuns[many].crowd) / MeanSeconds(combatRuns[many].crowd),
                     MeanSeconds(mixedRuns[many].crowd) * 1000);
+        std::printf("arena: %d husks, machines and drones: peak memory %.0f MB against %.0f MB for husks alone\n", many,
+                    mixedRuns[many].peakMB, combatRuns[many].peakMB);
+    }
     if (known(floorRuns, many))
         std::printf("arena: %d husks over the raw floor: walking %.1fx, crowding %.1fx\n", many,
                     MeanSeconds(arenaRuns[many].walk) / MeanSeconds(floorRuns[many].walk),

@@ -1,6 +1,7 @@
 #include "enemies/BodyKit.h"
 #include "combat/Bloodsplatter.h"
 #include "combat/Punch.h"
+#include "enemies/EnemyScanner.h"
 #include "enemies/Gore.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -123,6 +124,12 @@ float PushBack(engine::Rigidbody* rb, engine::Vector3 force, bool alreadyKnocked
     return force.magnitude() * kKnockBackChargePerForce;
 }
 
+void SetDynamic(engine::Rigidbody* rb, bool dynamic) {
+    if (!rb) return;
+    rb->SetKinematic(!dynamic);
+    if (rb->useGravity() != dynamic) rb->SetUseGravity(dynamic);
+}
+
 void BackOnAgent(engine::Rigidbody* rb, engine::NavMeshAgent* nma, engine::Animator* anim, engine::Vector3 at,
                  bool kinematic) {
     if (rb) {
@@ -150,6 +157,10 @@ bool MeshPointBelow(engine::Vector3 from, int mask, engine::Vector3& point) {
 }
 
 void ShrinkAway(engine::GameObject* part) { part->transform()->SetLocalScale(engine::Vector3::zero()); }
+
+void SwitchOffScanners(engine::GameObject* root) {
+    for (auto* scanner : root->GetComponentsInChildren<game::EnemyScanner>(true)) scanner->gameObject()->SetActive(false);
+}
 
 void RewardParry() {
     if (Punch* arm = engine::FindObjectOfType<Punch>()) arm->Parry();

@@ -52,6 +52,10 @@ void PlayOneOf(engine::AudioSource* aud, const std::vector<std::shared_ptr<engin
 // air), a hop in the air, and the push of force ÷ 10; returns the seconds of knock-back the
 // force is worth.
 float PushBack(engine::Rigidbody* rb, engine::Vector3 force, bool alreadyKnockedBack, bool inAir);
+// The body thrown about by physics (dynamic with gravity) or carried by its agent. Bodies in
+// a crowd call it every physics step while they fly; an unchanged body is left alone, since
+// each change has the physics world rebuild its bodies' properties before the next step.
+void SetDynamic(engine::Rigidbody* rb, bool dynamic);
 // A landing or the end of a knock-back: the agent drives the body again from where it stands
 // (warped to at), the body without gravity (kinematic when kinematic is set), and the
 // animator's "Falling" off.
@@ -62,6 +66,9 @@ void BackOnAgent(engine::Rigidbody* rb, engine::NavMeshAgent* nma, engine::Anima
 bool MeshPointBelow(engine::Vector3 from, int mask, engine::Vector3& point);
 
 void ShrinkAway(engine::GameObject* part);
+// Switches off the enemy scanners under root: their target lists serve only a friendly brain,
+// and a scanner's 30 m sphere meets every collider of a crowd each time it pulses.
+void SwitchOffScanners(engine::GameObject* root);
 // The arm's parry reward (full heal, flash, style).
 void RewardParry();
 

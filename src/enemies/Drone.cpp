@@ -134,9 +134,11 @@ void Drone::Update() {
 
 void Drone::FixedUpdate() {
     if (!rb) return;
-    const float speed = rb->velocity().magnitude();
-    rb->SetCollisionDetectionMode(speed > kContinuousAbove ? engine::CollisionDetectionMode::Continuous
-                                                           : engine::CollisionDetectionMode::Discrete);
+    // Set only when it changes: every change has the physics world rebuild its bodies'
+    // properties before the next step, and a hovering drone stays discrete for its whole life.
+    const auto detection = rb->velocity().magnitude() > kContinuousAbove ? engine::CollisionDetectionMode::Continuous
+                                                                          : engine::CollisionDetectionMode::Discrete;
+    if (rb->collisionDetectionMode() != detection) rb->SetCollisionDetectionMode(detection);
     if (crashing) {
         if (parried) {
             rb->SetVelocity(transform()->forward() * kParriedDiveSpeed);

@@ -76,6 +76,8 @@ void Machine::Start() {
         spawnIn = false;
     }
     symbiotic = static_cast<bool>(symbiote);
+    // Only a friendly brain ever reads what the scanner finds; a husk switches its own off alike.
+    if (!sm || !sm->friendly) bodykit::SwitchOffScanners(gameObject());
     // A wreck placed in the level is no kill of the player's and its blood does not heal.
     if (limp) noheal = true;
 }
@@ -143,11 +145,7 @@ void Machine::Land() {
     falling = false;
 }
 
-void Machine::SetDynamic(bool dynamic) {
-    if (!rb) return;
-    rb->SetKinematic(!dynamic);
-    rb->SetUseGravity(dynamic);
-}
+void Machine::SetDynamic(bool dynamic) { bodykit::SetDynamic(rb.get(), dynamic); }
 
 void Machine::FixedUpdate() {
     if (limp || !gc) return;

@@ -82,11 +82,7 @@ void Statue::Start() {
 
 bool Statue::OnGround() const { return !gc || gc->onGround; }
 
-void Statue::SetDynamic(bool dynamic) {
-    if (!rb) return;
-    rb->SetKinematic(!dynamic);
-    rb->SetUseGravity(dynamic);
-}
+void Statue::SetDynamic(bool dynamic) { bodykit::SetDynamic(rb.get(), dynamic); }
 
 void Statue::FixedUpdate() {
     if (!affectedByGravity || limp) return;

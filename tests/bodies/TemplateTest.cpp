@@ -6,10 +6,12 @@
 #include "enemies/Drone.h"
 #include "enemies/EnemyIdentifier.h"
 #include "enemies/EnemyIdentifierIdentifier.h"
+#include "enemies/EnemyScanner.h"
 #include "enemies/EnemyShotgun.h"
 #include "enemies/Machine.h"
 #include "enemies/Statue.h"
 #include "engine/data/DataLibrary.h"
+#include "engine/render/ParticleSystem.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -77,4 +79,37 @@ TEST(BodyTemplates, TheSwordMachineCarriesItsSwordsGunAndArm) {
         EXPECT_EQ(sword->type, type == 1 ? 1 : 0);
         EXPECT_EQ(sword->gameObject()->layer(), 14) << "the arm's punch and blasts find it";
     }
+}
+
+// A scanner's 30 m sphere meets every collider of a crowd each time it pulses, and only a
+// friendly sword machine reads what it finds; a drone's glow belongs to its wind-up alone.
+TEST(BodyTemplates, OnlyAFriendlySwordMachineKeepsItsScannerAndNoGlowRunsUnasked) {
+    struct Case {
+        const char* name;
+        bool friendly;
+        bool scanning;
+    } cases[] = {
+        {"enemies/Machine", false, false},
+        {"enemies/Machine", true, true},
+        {"bosses/SwordsMachine", false, false},
+        {"enemies/Statue", false, false},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        engine::GameObject* enemy = Make(c.name);
+        ASSERT_NE(enemy, nullptr) << c.name;
+        if (auto* brain = enemy->GetComponent<game::SwordsMachine>()) brain->friendly = c.friendly;
+        w.Step();
+        bool scanning = false;
+        for (auto* scanner : enemy->GetComponentsInChildren<game::EnemyScanner>(true))
+            scanning = scanning || scanner->gameObject()->activeInHierarchy();
+        EXPECT_EQ(scanning, c.scanning) << c.name << (c.friendly ? ", friendly" : "");
+    }
+    testing_support::TestWorld w;
+    engine::GameObject* drone = Make("enemies/Drone");
+    ASSERT_NE(drone, nullptr);
+    w.Step();
+    auto* glow = drone->GetComponentInChildren<engine::ParticleSystem>(true);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FALSE(glow->isPlaying()) << "the glow waits for the first wind-up";
 }
