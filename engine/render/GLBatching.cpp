@@ -2,6 +2,7 @@
 // winding are drawn together, small meshes merged into one world-space mesh and the rest
 // instanced. Called by GLBackend::DrawCamera for each camera's opaque pass.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include "engine/render/GLInternal.h"
@@ -26,6 +27,7 @@ bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
     out.lights = PickLights(r, b);
     // A mirrored transform turns the winding over.
     out.mirrored = sc.x * sc.y * sc.z < 0;
+    out.nearest = std::sqrt(b.SqrDistance(cameraPos_));
     out.instance = MakeInstance(r.transform()->localToWorldMatrix());
     return true;
 }
@@ -129,18 +131,25 @@ void GLBackend::SortOpaque() {
         // Renderers with their own values are drawn alone; keep them apart deterministically.
         bool ownA = a.renderer->HasPropertyBlock(), ownB = b.renderer->HasPropertyBlock();
         if (ownA != ownB) return ownA < ownB;
-        return false;
+        // Near to far inside a batch: a merged mesh keeps its members' order, so its near
+        // triangles fill the depth buffer before the ones they hide are shaded.
+        return a.nearest < b.nearest;
     });
 }
 
-// Runs of neighbours that make one batch are drawn by one call each.
+// Runs of neighbours that make one batch are drawn by one call each, the run with the
+// nearest member first: the software GPU tests depth before shading a block of pixels, so
+// a wall drawn before what stands behind it saves the hidden pixels' lighting.
 void GLBackend::DrawOpaque() {
+    opaqueRuns_.clear();
     for (size_t i = 0; i < opaqueDraws_.size();) {
         size_t j = i + 1;
         while (j < opaqueDraws_.size() && SameBatch(opaqueDraws_[i], opaqueDraws_[j])) ++j;
-        DrawMeshes(&opaqueDraws_[i], j - i);
+        opaqueRuns_.push_back({i, j - i, opaqueDraws_[i].nearest});
         i = j;
     }
+    std::stable_sort(opaqueRuns_.begin(), opaqueRuns_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    for (const Run& r : opaqueRuns_) DrawMeshes(&opaqueDraws_[r.first], r.count);
 }
 
 }  // namespace gl
