@@ -16,10 +16,14 @@ bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
     MeshFilter* f = r.GetComponent<MeshFilter>();
     if (!f || !f->mesh || f->mesh->vertices.empty() || r.sharedMaterials.empty()) return false;
     out.renderer = &r;
-    // The level of detail follows the projected size of the mesh's own sphere, which does
-    // not change as the object turns, so a spinning limb does not flicker between levels.
+    // The level of detail follows the projected radius of the round shape (its largest
+    // half-extent: a sphere's own radius), which does not change as the object turns, so
+    // a spinning limb does not flicker between levels. The box's corner distance would
+    // make a sphere seem 1.7 times its size and keep every far husk at a finer level than
+    // its pixels show.
     Vector3 sc = r.transform()->lossyScale();
-    float radius = f->mesh->bounds().extents.magnitude() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
+    const Vector3 e = f->mesh->bounds().extents;
+    float radius = std::max({e.x, e.y, e.z}) * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
     float distance = (b.center - cameraPos_).magnitude();
     float pixelRadius = lodOrthographic_ ? radius * lodScale_
                         : distance > radius ? radius * lodScale_ / distance : std::numeric_limits<float>::max();
