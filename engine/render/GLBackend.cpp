@@ -30,6 +30,8 @@ namespace gl {
 constexpr int kTransparentQueue = 2500;
 constexpr int kParticleTextureSize = 32;
 constexpr float kPrecisionNoOpLevels = 256;
+// A lamp's reach is never taken as shorter than this (metres), so its falloff stays finite.
+constexpr float kMinLightRange = 1e-4f;
 const char* kSurfaceVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -84,7 +86,7 @@ uniform sampler2D uEmissiveTex;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, w: 0 directional, 1 point, 2 spot
 uniform vec4 uLightDir[8];    // direction the light shines, w: cosine of the cone's edge
-uniform vec4 uLightColor[8];  // colour times intensity, w: range
+uniform vec4 uLightColor[8];  // colour times intensity, w: 1 / range squared
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec4 uFogColor;
@@ -109,11 +111,13 @@ void main() {
         if (uLightPos[i].w < 0.5) {
             toLight = -uLightDir[i].xyz;
         } else {
+            // Squared distances throughout: one inverse square root per light and pixel
+            // instead of a root and two divisions.
             vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            toLight = d / max(dist, 1e-4);
-            float r = clamp(dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-            atten = (1.0 - r * r) * (1.0 - r * r);
+            float dist2 = dot(d, d);
+            toLight = d * inversesqrt(max(dist2, 1e-8));
+            float r2 = min(dist2 * uLightColor[i].w, 1.0);
+            atten = (1.0 - r2) * (1.0 - r2);
             if (uLightPos[i].w > 1.5) {
                 float c = dot(-toLight, uLightDir[i].xyz);
                 atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
@@ -209,13 +213,16 @@ in vec2 vUv;
 uniform sampler2D uTex;
 uniform float uLevels;
 out vec4 fragColor;
-const float kBayer4[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 void main() {
     vec4 c = texture(uTex, vUv);
     float steps = uLevels - 1.0;
     ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
-    float threshold = (kBayer4[cell.y * 4 + cell.x] + 0.5) / 16.0;
+    // The 4x4 ordered-dither matrix (0 8 2 10 / 12 4 14 6 / 3 11 1 9 / 15 7 13 5, row by
+    // row) from the cell's bits: a table indexed per pixel is a gather on a software GPU
+    // and cost this pass most of its time.
+    int a = cell.x ^ cell.y;
+    int rank = ((a & 1) << 3) | ((cell.y & 1) << 2) | (a & 2) | ((cell.y >> 1) & 1);
+    float threshold = (float(rank) + 0.5) / 16.0;
     fragColor = vec4(min(floor(clamp(c.rgb, 0.0, 1.0) * steps + threshold), steps) / steps, c.a);
 }
 )";
@@ -660,10 +667,6 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
-    if (drawSky) {
-        EnterPhase(RenderPhase::Sky);
-        DrawSky(cam, viewProj);
-    }
 
     cameraPos_ = cam.transform()->position();
     Vector3 forward = cam.transform()->forward();
@@ -722,6 +725,12 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
     glDepthMask(GL_TRUE);
     DrawOpaque();
     DrawOutlines(cam);
+    // The sky after the opaque pass: it lies on the far plane, so the depth test leaves it
+    // only the pixels nothing covers, instead of shading the whole view for walls to hide.
+    if (drawSky) {
+        EnterPhase(RenderPhase::Sky);
+        DrawSky(cam, viewProj);
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -845,7 +854,8 @@ void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     glUniform1i(sky_.Loc("uMainTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(tex));
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -853,6 +863,7 @@ void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     CountDraw();
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     (void)cam;
 }
 
@@ -982,7 +993,8 @@ void GLBackend::BindLights(const LightSet& set) {
         pp[0] = p.x; pp[1] = p.y; pp[2] = p.z; pp[3] = type;
         dd[0] = f.x; dd[1] = f.y; dd[2] = f.z; dd[3] = cosEdge;
         cc[0] = l->color.r * l->intensity; cc[1] = l->color.g * l->intensity; cc[2] = l->color.b * l->intensity;
-        cc[3] = l->range;
+        const float range = std::max(l->range, kMinLightRange);
+        cc[3] = 1.0f / (range * range);
     }
     // The shader's loop runs over these only: an object far from the lamps pays for none.
     glUniform1i(prog.Loc("uLightCount"), n);

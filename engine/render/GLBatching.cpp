@@ -2,6 +2,7 @@
 // winding are drawn together, small meshes merged into one world-space mesh and the rest
 // instanced. Called by GLBackend::DrawCamera for each camera's opaque pass.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include "engine/render/GLInternal.h"
@@ -15,10 +16,14 @@ bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
     MeshFilter* f = r.GetComponent<MeshFilter>();
     if (!f || !f->mesh || f->mesh->vertices.empty() || r.sharedMaterials.empty()) return false;
     out.renderer = &r;
-    // The level of detail follows the projected size of the mesh's own sphere, which does
-    // not change as the object turns, so a spinning limb does not flicker between levels.
+    // The level of detail follows the projected radius of the round shape (its largest
+    // half-extent: a sphere's own radius), which does not change as the object turns, so
+    // a spinning limb does not flicker between levels. The box's corner distance would
+    // make a sphere seem 1.7 times its size and keep every far husk at a finer level than
+    // its pixels show.
     Vector3 sc = r.transform()->lossyScale();
-    float radius = f->mesh->bounds().extents.magnitude() * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
+    const Vector3 e = f->mesh->bounds().extents;
+    float radius = std::max({e.x, e.y, e.z}) * std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)});
     float distance = (b.center - cameraPos_).magnitude();
     float pixelRadius = lodOrthographic_ ? radius * lodScale_
                         : distance > radius ? radius * lodScale_ / distance : std::numeric_limits<float>::max();
@@ -26,6 +31,7 @@ bool GLBackend::PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out) {
     out.lights = PickLights(r, b);
     // A mirrored transform turns the winding over.
     out.mirrored = sc.x * sc.y * sc.z < 0;
+    out.nearest = std::sqrt(b.SqrDistance(cameraPos_));
     out.instance = MakeInstance(r.transform()->localToWorldMatrix());
     return true;
 }
@@ -129,18 +135,25 @@ void GLBackend::SortOpaque() {
         // Renderers with their own values are drawn alone; keep them apart deterministically.
         bool ownA = a.renderer->HasPropertyBlock(), ownB = b.renderer->HasPropertyBlock();
         if (ownA != ownB) return ownA < ownB;
-        return false;
+        // Near to far inside a batch: a merged mesh keeps its members' order, so its near
+        // triangles fill the depth buffer before the ones they hide are shaded.
+        return a.nearest < b.nearest;
     });
 }
 
-// Runs of neighbours that make one batch are drawn by one call each.
+// Runs of neighbours that make one batch are drawn by one call each, the run with the
+// nearest member first: the software GPU tests depth before shading a block of pixels, so
+// a wall drawn before what stands behind it saves the hidden pixels' lighting.
 void GLBackend::DrawOpaque() {
+    opaqueRuns_.clear();
     for (size_t i = 0; i < opaqueDraws_.size();) {
         size_t j = i + 1;
         while (j < opaqueDraws_.size() && SameBatch(opaqueDraws_[i], opaqueDraws_[j])) ++j;
-        DrawMeshes(&opaqueDraws_[i], j - i);
+        opaqueRuns_.push_back({i, j - i, opaqueDraws_[i].nearest});
         i = j;
     }
+    std::stable_sort(opaqueRuns_.begin(), opaqueRuns_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    for (const Run& r : opaqueRuns_) DrawMeshes(&opaqueDraws_[r.first], r.count);
 }
 
 }  // namespace gl

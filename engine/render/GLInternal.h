@@ -213,6 +213,7 @@ private:
         GlMesh* mesh;
         LightSet lights;
         bool mirrored;
+        float nearest;  // from the camera to the bounds, 0 inside them
         Instance instance;
     };
 
@@ -234,6 +235,12 @@ private:
     // Orders this camera's opaque draws so batch members sit side by side, then draws them.
     void SortOpaque();
     void DrawOpaque();
+    // Runs of opaque draws that make one batch: first index, count, nearest member.
+    struct Run {
+        size_t first, count;
+        float nearest;
+    };
+    std::vector<Run> opaqueRuns_;
     void EnterPhase(RenderPhase p);
     void CountDraw();
     void DrawDynamic(const std::vector<Vertex>& verts, const std::vector<uint32_t>& indices);

@@ -27,7 +27,9 @@ struct RoundDetail {
     int segments, rings;  // rings even, so capsules can split at the equator
     float belowPixels;
 };
-constexpr RoundDetail kRoundLods[] = {{12, 8, 48}, {8, 6, 16}, {6, 4, 8}};
+// The last, four segments round and two rings (eight faces on a sphere), is for the far
+// rows of a crowd: a hand twenty metres off is a few pixels across.
+constexpr RoundDetail kRoundLods[] = {{12, 8, 48}, {8, 6, 16}, {6, 4, 8}, {4, 2, 4}};
 
 struct Builder {
     Mesh& m;

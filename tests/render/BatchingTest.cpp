@@ -99,6 +99,8 @@ TEST_F(Batching, EveryCopyLandsWhereItsTransformPutsIt) {
     const Case cases[] = {
         {"small far cubes, merged", PrimitiveType::Cube, 30, 0.8f, 2.5f},
         {"small far capsules, merged", PrimitiveType::Capsule, 30, 0.5f, 2.5f},
+        // A few pixels across: drawn at the coarsest level, eight faces, and still there.
+        {"tiny spheres far off, coarsest", PrimitiveType::Sphere, 90, 0.6f, 3.0f},
         {"large near spheres, instanced", PrimitiveType::Sphere, 6, 1.2f, 1.6f},
     };
     const Color red{0.9f, 0.1f, 0.1f, 1};

@@ -195,6 +195,7 @@ TEST_P(Picture, SkyFogAndLightMasksColourTheView) {
     RenderSettings::fogColor = Color(0, 1, 1);
     Color fogged = Frame(1).ColorAt(static_cast<int>(at.x), static_cast<int>(at.y));
     EXPECT_GT(clear.r, 0.4f);
+    EXPECT_LT(clear.b, 0.3f) << "the box hides the sky behind it, in its own red";
     EXPECT_TRUE(fogged.r < 0.05f && fogged.g > 0.95f && fogged.b > 0.95f) << "fog colour over the box";
     RenderSettings::fog = false;
 
