@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include "combat/Breakable.h"
 #include "combat/RemoveOnImpact.h"
@@ -172,6 +173,37 @@ TEST_F(CoinRange, ARailShotHandsItsCopyToTheCoinWhichAimsItAtTheEnemy) {
             EXPECT_FLOAT_EQ(b->damage, 3 + 2 * 0.5f);
         }
     EXPECT_TRUE(copyFound);
+}
+
+// A charged shot ends at the coin and its copy leaves the coin still piercing: one shot,
+// split at the coin, reaches every husk lined up on the way to the nearest.
+TEST_F(CoinRange, AChargedShotThroughACoinGoesOnPiercingIntoTheHusksLinedUpBeyondIt) {
+    game::Coin* coin = MakeCoin({0, 0, 5});
+    coin->power = 2;
+    Husk nearHusk = MakeHusk({4, 0, 5}, 1000);
+    Husk farHusk = MakeHusk({7, 0, 5}, 1000);
+    Husk behindCoin = MakeHusk({0, 0, 12}, 1000);
+    game::RevolverBeam* charged = Beam({0, 0, 0}, 4, 1);
+    charged->damage = 2;
+    world.Step();
+    ASSERT_TRUE(coin->shot);
+    world.StepSeconds(0.3f);
+    EXPECT_LT(nearHusk.health(), 1000);
+    EXPECT_LT(farHusk.health(), 1000) << "the copy pierces on past the nearest";
+    EXPECT_FLOAT_EQ(behindCoin.health(), 1000) << "the shot itself ends at the coin";
+    for (const Husk* h : {&nearHusk, &farHusk}) {
+        EXPECT_EQ(h->eid->hitter, "revolver");
+        EXPECT_NE(std::find(h->eid->hitterWeapons.begin(), h->eid->hitterWeapons.end(), "revolver0"),
+                  h->eid->hitterWeapons.end());
+    }
+    int copies = 0;
+    for (auto* b : engine::FindObjectsOfType<game::RevolverBeam>())
+        if (b != charged) {
+            ++copies;
+            EXPECT_FLOAT_EQ(b->damage, 2 + 2 * 0.5f);
+            EXPECT_GT(b->hitAmount, 1);
+        }
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(CoinRange, ACoinAtRestOnTheFloorOrInADeathZoneGoesDullAndIsRemoved) {

@@ -31,7 +31,8 @@ TEST(Flammable, AnEnemyPartLitAtHeatFourTakesSixteenFireHitsThenItsFireShrinksAw
     engine::GameObject* husk = rig.StandingHusk(Vector3(0, 0, 0));
     husk->GetComponent<game::Zombie>()->health = 1000;
     engine::GameObject* chest = husk->transform()->Find("Chest")->gameObject();
-    auto* fire = chest->AddComponent<game::Flammable>();
+    auto* fire = chest->GetComponent<game::Flammable>();
+    ASSERT_NE(fire, nullptr) << "the husk template's chest burns";
     fire->fire = FireTemplate(rig);
     rig.w.Step(2);
     fire->Burn(4);

@@ -42,7 +42,9 @@ TEST(HurtZone, AnEnemyIsHurtOnEntryAndEachSecondOnceHoweverManyLimbsTouch) {
         VolumeRig rig(false);
         engine::GameObject* husk = rig.StandingHusk(Vector3(0, 0, 0));
         husk->GetComponent<game::Zombie>()->health = 1000;
-        auto* fire = husk->transform()->Find("Chest")->gameObject()->AddComponent<game::Flammable>();
+        // The husk template's own: the hurt zone lights the first one below the enemy.
+        auto* fire = husk->GetComponentInChildren<game::Flammable>();
+        ASSERT_NE(fire, nullptr);
         rig.w.Step(2);
         auto* zone = rig.Volume<game::HurtZone>(Vector3(0, 1, 0), Vector3(6, 6, 6));
         zone->damage = 10;
@@ -55,6 +57,7 @@ TEST(HurtZone, AnEnemyIsHurtOnEntryAndEachSecondOnceHoweverManyLimbsTouch) {
         if (r.burn) {
             EXPECT_EQ(husk->GetComponent<game::EnemyIdentifier>()->hitter, "fire");
             EXPECT_GE(fire->heat, 3.5f);
+            EXPECT_TRUE(fire->currentFire) << "a burning husk shows its fire";
         } else {
             rig.w.StepSeconds(0.5f);
             EXPECT_EQ(zone->hurtList.size(), 1u);

@@ -1,130 +1,37 @@
 // A scripted run through the hazard yard west of "Level 0-2"'s corridor, in the real level
-// with the player from its template: coins tossed with the coin revolver and shot carry the
-// shots into the yard's two husks; a charged shot into the glass floor drops the husk
-// standing on it; the jump pad throws the player over the gap to the far floor.
+// with the player from its template: the player walks in from the start through the yard
+// door; a charged shot into the glass floor drops the husk standing on it; one coin tossed
+// up the yard and one charged shot through it carry the shot on into both of the yard's
+// other husks; the jump pad throws the player over the gap to the far floor.
 #include <gtest/gtest.h>
-#include <cmath>
 #include "combat/Coin.h"
 #include "combat/Glass.h"
-#include "enemies/EnemyIdentifier.h"
-#include "enemies/ZombieMelee.h"
-#include "enemies/ZombieProjectiles.h"
-#include "engine/data/SceneManager.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/Rigidbody.h"
-#include "player/CameraController.h"
-#include "player/NewMovement.h"
-#include "support/TestWorld.h"
-#include "weapons/GunControl.h"
-#include "weapons/Revolver.h"
-#include "world/Names.h"
+#include "hazards/LevelTwoRun.h"
 
 namespace {
 
 using engine::Vector3;
 constexpr float kFrame = testing_support::TestWorld::kFrame;
 
-struct YardRun {
-    testing_support::TestWorld world;
-    engine::GameObject* player = nullptr;
-    game::NewMovement* nm = nullptr;
-    game::CameraController* cc = nullptr;
-    game::GunControl* gc = nullptr;
-    engine::Gamepad* pad = nullptr;
-    std::vector<game::EnemyIdentifier*> husks;  // the yard's, west of x -20
-
-    bool Load() {
-        if (!engine::SceneManager::Get().LoadSceneNow(game::scene::Level0_2)) return false;
-        for (auto* eid : engine::FindObjectsOfType<game::EnemyIdentifier>()) {
-            if (eid->transform()->position().x > -20) continue;
-            // They stand: without their attack brains they never walk at the player.
-            if (auto* b = eid->GetComponent<game::ZombieMelee>()) b->SetEnabled(false);
-            if (auto* b = eid->GetComponent<game::ZombieProjectiles>()) b->SetEnabled(false);
-            husks.push_back(eid);
-        }
-        world.Step();
-        player = engine::GameObject::FindWithTag(game::tag::Player);
-        nm = player ? player->GetComponent<game::NewMovement>() : nullptr;
-        engine::GameObject* cam = engine::GameObject::FindWithTag(game::tag::MainCamera);
-        cc = cam ? cam->GetComponent<game::CameraController>() : nullptr;
-        gc = cam ? cam->GetComponentInChildren<game::GunControl>(true) : nullptr;
-        if (!nm || !cc || !gc) return false;
-        pad = &engine::InputSystem::Get().ConnectGamepad();
-        // The player drops into the level's start trigger first, as every run begins.
-        return world.StepUntil([&] { return nm->activated; }, 600);
-    }
-
-    // The yard is reached from nowhere yet: the run puts the player at its entrance.
-    void Place(Vector3 feet) {
-        player->transform()->SetPosition(feet + Vector3(0, 1.75f, 0));
-        nm->rb->SetVelocity(Vector3::zero());
-        world.Step();
-    }
-    void Aim(Vector3 point) {
-        const Vector3 d = point - cc->transform()->position();
-        cc->rotationY = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
-        cc->rotationX = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
-    }
-    game::Revolver* Held() {
-        return gc->currentWeapon ? gc->currentWeapon->GetComponent<game::Revolver>() : nullptr;
-    }
-    void NextVariation() {
-        gc->SwitchWeapon(1, &gc->slot1, false);
-        world.StepSeconds(0.6f);  // the draw
-    }
-};
-
-TEST(HazardYardRun, CoinsCarryShotsIntoBothHusksGlassDropsAThirdAndThePadClearsTheGap) {
-    YardRun run;
+TEST(HazardYardRun, OneCoinSplitsOneShotIntoBothHusksGlassDropsAThirdAndThePadClearsTheGap) {
+    hazards_test::LevelTwoRun run;
     ASSERT_TRUE(run.Load());
-    ASSERT_EQ(run.husks.size(), 3u) << "two husks for the coins and one on the glass";
+    ASSERT_EQ(run.husks.size(), 3u) << "two husks for the coin and one on the glass";
     game::EnemyIdentifier* onGlass = nullptr;
+    std::vector<game::EnemyIdentifier*> lined;
     for (auto* h : run.husks)
         if (h->transform()->position().z > 20) onGlass = h;
+        else lined.push_back(h);
     ASSERT_NE(onGlass, nullptr);
-    run.Place(Vector3(-32, 0, 3));
 
-    // The coin revolver is slot 1's second variation.
-    run.NextVariation();
-    game::Revolver* rev = run.Held();
-    ASSERT_NE(rev, nullptr);
-    ASSERT_EQ(rev->gunVariation, 1);
-
-    auto yardHusksAlive = [&] {
-        int n = 0;
-        for (auto* h : run.husks)
-            if (h != onGlass && !h->dead) ++n;
-        return n;
-    };
-    int tosses = 0;
-    while (yardHusksAlive() > 0 && tosses < 12) {
-        ++tosses;
-        run.Aim(run.player->transform()->position() + Vector3(0, 2, 10));
-        run.pad->SetLeftTrigger(1);
-        run.world.Step();
-        run.pad->SetLeftTrigger(0);
-        run.world.Step();
-        auto coins = engine::FindObjectsOfType<game::Coin>();
-        ASSERT_FALSE(coins.empty()) << "toss " << tosses;
-        engine::Ref<game::Coin> coin(coins.back());
-        run.world.StepSeconds(0.15f);  // armed
-        // Follow the coin with the sights and fire as soon as the gun is ready.
-        run.pad->SetRightTrigger(1);
-        for (int f = 0; f < 60 && coin && !coin->shot; ++f) {
-            auto* body = coin->GetComponent<engine::Rigidbody>();
-            run.Aim(coin->transform()->position() + body->velocity() * kFrame);
-            run.world.Step();
-        }
-        run.pad->SetRightTrigger(0);
-        ASSERT_TRUE(coin && coin->shot) << "toss " << tosses << ": the shot met its coin";
-        run.world.StepSeconds(0.8f);  // the ricochet, and the revolver's next shot charge
-    }
-    EXPECT_EQ(yardHusksAlive(), 0) << "after " << tosses << " coins";
+    // In from the start by the stick alone: the door opens as the player comes to it.
+    ASSERT_TRUE(run.WalkTo({Vector3(-3, 0, 4), Vector3(-28, 0, 4), Vector3(-32, 0, 17)}))
+        << "stopped at (" << run.Feet().x << ", " << run.Feet().z << ")";
 
     // A charged shot into the glass floor at the third husk's feet.
-    run.NextVariation();
-    ASSERT_EQ(run.Held()->gunVariation, 0);
-    run.Place(Vector3(-32, 0, 17));
+    game::Revolver* piercer = run.Held();
+    ASSERT_NE(piercer, nullptr);
+    ASSERT_EQ(piercer->gunVariation, 0);
     const float huskY = onGlass->transform()->position().y;
     run.Aim(Vector3(-31, 0, 23));
     run.pad->SetLeftTrigger(1);
@@ -136,6 +43,42 @@ TEST(HazardYardRun, CoinsCarryShotsIntoBothHusksGlassDropsAThirdAndThePadClearsT
         if (g->gameObject()->CompareTag(game::tag::GlassFloor)) floorBroken = g->broken;
     EXPECT_TRUE(floorBroken);
     EXPECT_LT(onGlass->transform()->position().y, huskY - 3) << "the husk fell through";
+
+    // One coin up the yard from its south end, then the piercer, charged, through the coin.
+    run.Place(Vector3(-32, 0, 1));
+    run.NextVariation();
+    ASSERT_EQ(run.Held()->gunVariation, 1) << "the coin revolver is slot 1's second variation";
+    run.cc->rotationY = 0;
+    run.cc->rotationX = -20;
+    run.pad->SetLeftTrigger(1);
+    run.world.Step();
+    run.pad->SetLeftTrigger(0);
+    auto coins = engine::FindObjectsOfType<game::Coin>();
+    ASSERT_EQ(coins.size(), 1u);
+    engine::Ref<game::Coin> coin(coins[0]);
+    auto follow = [&] {
+        if (!coin) return;
+        auto* body = coin->GetComponent<engine::Rigidbody>();
+        run.Aim(coin->transform()->position() + body->velocity() * kFrame);
+    };
+    run.gc->SwitchWeapon(1, &run.gc->slot1, false);
+    piercer = run.Held();
+    ASSERT_EQ(piercer->gunVariation, 0);
+    ASSERT_TRUE(run.world.StepUntil([&] { return piercer->gunReady; }, 90)) << "drawn";
+    run.pad->SetLeftTrigger(1);
+    ASSERT_TRUE(run.world.StepUntil([&] { follow(); return piercer->pierceShotCharge >= 100; }, 90));
+    run.pad->SetLeftTrigger(0);  // let go at full charge: the charged shot leaves
+    run.world.StepUntil([&] { follow(); return !coin || coin->shot; }, 3);
+    ASSERT_TRUE(coin && coin->shot) << "the shot met its coin at (" << (coin ? coin->transform()->position().x : 0)
+                                    << ", " << (coin ? coin->transform()->position().y : 0) << ", "
+                                    << (coin ? coin->transform()->position().z : 0) << ")";
+    const Vector3 at = coin->transform()->position();
+    std::vector<float> before;
+    for (auto* h : lined) before.push_back(h->health);
+    run.world.StepSeconds(0.5f);  // the ricochet and the copy's walk
+    for (size_t i = 0; i < lined.size(); ++i)
+        EXPECT_TRUE(lined[i]->dead || lined[i]->health < before[i])
+            << "husk " << i << " took the shot on from the coin at (" << at.x << ", " << at.y << ", " << at.z << ")";
 
     // Over the gap: run onto the pad and keep running.
     run.Place(Vector3(-32, 0, 28.5f));
@@ -149,9 +92,9 @@ TEST(HazardYardRun, CoinsCarryShotsIntoBothHusksGlassDropsAThirdAndThePadClearsT
     run.pad->SetLeftStick({0, 0});
     run.world.StepSeconds(1);
     EXPECT_TRUE(launched);
-    const Vector3 at = run.player->transform()->position();
-    EXPECT_GT(at.z, 56) << "on the far floor";
-    EXPECT_GT(at.y, 0.5f);
+    const Vector3 end = run.player->transform()->position();
+    EXPECT_GT(end.z, 56) << "on the far floor";
+    EXPECT_GT(end.y, 0.5f);
     EXPECT_GT(run.nm->hp, 0);
 }
 
