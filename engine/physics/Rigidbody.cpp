@@ -45,8 +45,12 @@ void Rigidbody::Changed() {
         if (PhysicsWorld* w = PhysicsWorld::Existing()) w->BodyChanged(*this);
 }
 
+// A change rebuilds the body's properties at the next flush, so setting what is already set
+// (callers that set a property every step) must cost nothing.
 void Rigidbody::SetMass(float m) {
-    mass_ = std::max(m, 1e-7f);
+    const float mass = std::max(m, 1e-7f);
+    if (mass_ == mass) return;
+    mass_ = mass;
     Changed();
 }
 void Rigidbody::SetDrag(float d) {
@@ -56,6 +60,7 @@ void Rigidbody::SetAngularDrag(float d) {
     angularDrag_ = std::max(d, 0.0f);
 }
 void Rigidbody::SetUseGravity(bool on) {
+    if (useGravity_ == on) return;
     useGravity_ = on;
     Changed();
 }
@@ -65,10 +70,13 @@ void Rigidbody::SetKinematic(bool on) {
     Changed();
 }
 void Rigidbody::SetConstraints(int flags) {
-    constraints_ = flags & RigidbodyConstraints::FreezeAll;
+    const int constraints = flags & RigidbodyConstraints::FreezeAll;
+    if (constraints_ == constraints) return;
+    constraints_ = constraints;
     Changed();
 }
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
+    if (detection_ == m) return;
     detection_ = m;
     Changed();
 }
