@@ -22,12 +22,14 @@ void Play(const uint8_t* data, size_t size) {
     engine::GameObject* tpl = lib.GetTemplate("fuzz", errors);
     lib.EndLoad(tpl != nullptr);
     if (!tpl) return;
-    // The instance may destroy itself while it plays (a timed removal), so it is held weakly.
-    if (engine::Ref<engine::GameObject> go = engine.Instantiate(*tpl, nullptr, nullptr, nullptr, false)) {
+    // Held weakly across the frames: what the instance runs may destroy either of them.
+    engine::Ref<engine::GameObject> made(tpl);
+    engine::Ref<engine::GameObject> instance(engine.Instantiate(*tpl, nullptr, nullptr, nullptr, false));
+    if (instance) {
         fuzz::Step(kFramesPlayed);
-        if (go) engine.DestroyImmediate(go);
+        if (engine::GameObject* go = instance.get()) engine.DestroyImmediate(go);
     }
-    engine.DestroyImmediate(tpl);  // read again next time
+    if (engine::GameObject* t = made.get()) engine.DestroyImmediate(t);  // read again next time
 }
 }  // namespace
 
