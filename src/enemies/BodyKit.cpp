@@ -127,7 +127,7 @@ float PushBack(engine::Rigidbody* rb, engine::Vector3 force, bool alreadyKnocked
 void SetDynamic(engine::Rigidbody* rb, bool dynamic) {
     if (!rb) return;
     rb->SetKinematic(!dynamic);
-    if (rb->useGravity() != dynamic) rb->SetUseGravity(dynamic);
+    rb->SetUseGravity(dynamic);
 }
 
 void BackOnAgent(engine::Rigidbody* rb, engine::NavMeshAgent* nma, engine::Animator* anim, engine::Vector3 at,

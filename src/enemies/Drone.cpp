@@ -134,11 +134,10 @@ void Drone::Update() {
 
 void Drone::FixedUpdate() {
     if (!rb) return;
-    // Set only when it changes: every change has the physics world rebuild its bodies'
-    // properties before the next step, and a hovering drone stays discrete for its whole life.
-    const auto detection = rb->velocity().magnitude() > kContinuousAbove ? engine::CollisionDetectionMode::Continuous
-                                                                          : engine::CollisionDetectionMode::Discrete;
-    if (rb->collisionDetectionMode() != detection) rb->SetCollisionDetectionMode(detection);
+    // Setting the mode it already has costs nothing, so it is set every step.
+    rb->SetCollisionDetectionMode(rb->velocity().magnitude() > kContinuousAbove
+                                      ? engine::CollisionDetectionMode::Continuous
+                                      : engine::CollisionDetectionMode::Discrete);
     if (crashing) {
         if (parried) {
             rb->SetVelocity(transform()->forward() * kParriedDiveSpeed);
