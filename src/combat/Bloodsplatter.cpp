@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Schema.h"
@@ -131,6 +132,16 @@ void Bloodsplatter::Describe(engine::Schema<Bloodsplatter>& s) {
 }
 
 void Bloodstain::Start() { Invoke("StopChecking", kStainCheck); }
+
+// The trigger and its body are there only for the first moment's look for a remover. A room
+// keeps up to its gore limit of stains, lying where a crowd walks and where blood falls, and
+// each one left in physics would cost every step: its body, its pairs with the feet over it
+// and the particle casts that pass it. Past the check the stain is only a picture.
+void Bloodstain::StopChecking() {
+    checking = false;
+    for (engine::Collider* c : GetComponents<engine::Collider>()) engine::Destroy(c);
+    if (auto* body = GetComponent<engine::Rigidbody>()) engine::Destroy(body);
+}
 
 void Bloodstain::OnTriggerEnter(engine::Collider& other) {
     if (checking && other.gameObject()->layer() == layer::StainRemover) engine::Destroy(gameObject());

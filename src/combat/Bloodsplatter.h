@@ -1,7 +1,8 @@
 // One pooled blood burst: the body that places it sets how much it heals and readies it. A
 // ready burst heals the player who touches its trigger once (and, with particle heals, for
 // every particle that reaches him); its particles stain walls and floors; it goes after a
-// few seconds. Bloodstain is the stain it leaves, removed at once on a stain-remover surface.
+// few seconds. Bloodstain is the stain it leaves, removed at once on a stain-remover surface;
+// past that first moment it keeps no physics.
 #pragma once
 #include <memory>
 #include <vector>
@@ -52,7 +53,7 @@ public:
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void StopChecking() { checking = false; }
+    void StopChecking();
 
     static void Describe(engine::Schema<Bloodstain>& s);
 };

@@ -1,12 +1,15 @@
 // Blood and gore: pools by gore type, a ready burst healing the player in it once, stain
-// looks, the per-room gore limit with its outside list, and a death in a room without a
-// checkpoint.
+// looks, a stain's first look for a remover, the per-room gore limit with its outside list,
+// and a death in a room without a checkpoint.
 #include <gtest/gtest.h>
 #include "CombatRig.h"
 #include "combat/Bloodsplatter.h"
 #include "combat/BloodsplatterManager.h"
 #include "combat/GoreZone.h"
 #include "enemies/Gore.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
 using engine::Vector3;
@@ -97,6 +100,33 @@ TEST(Gore, TheStainChanceFollowsTheStoredChanceAndHalves) {
     for (const Case& c : cases) {
         engine::Prefs::SetInt("BlStCh", c.stored);
         EXPECT_EQ(game::StainChance(c.half), c.chance);
+    }
+}
+
+TEST(Gore, AStainOnARemoverGoesAtOnceAndAnyOtherStaysAsAPictureWithoutPhysics) {
+    for (bool onRemover : {true, false}) {
+        CombatRig rig(false);
+        if (onRemover) {
+            engine::GameObject* remover = rig.w.Make("Remover", Vector3(0, 0.05f, 0));
+            remover->SetLayer(18);
+            remover->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2, 0.1f, 2));
+        }
+        rig.w.Step();
+        engine::Ref<engine::GameObject> stain(rig.Spawn("combat/Bloodstain", Vector3(0, 0.02f, 0),
+                                                        engine::Quaternion::Euler(90, 0, 0)));
+        ASSERT_TRUE(stain);
+        rig.w.StepSeconds(0.2f);
+        if (onRemover) {
+            EXPECT_FALSE(stain) << "a remover under a fresh stain takes it";
+            continue;
+        }
+        ASSERT_TRUE(stain) << "no remover: the stain stays";
+        EXPECT_FALSE(stain->GetComponent<game::Bloodstain>()->checking);
+        EXPECT_EQ(stain->GetComponent<engine::Collider>(), nullptr) << "past its check it keeps no trigger";
+        EXPECT_EQ(stain->GetComponent<engine::Rigidbody>(), nullptr) << "nor a body";
+        EXPECT_TRUE(stain->GetComponentInChildren<engine::Renderer>()) << "its picture stays";
+        rig.w.StepSeconds(1);
+        EXPECT_TRUE(stain);
     }
 }
 
