@@ -1,6 +1,6 @@
 // Rich presence as the desktop client receives it: a local socket server in a runtime folder
 // of the test's own records each frame; the menu, a level on each difficulty, style and rank
-// changes, the option, and no client at all.
+// changes (the style meter's own among them), the option, and no client at all.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "progress/DiscordController.h"
 #include "progress/StatsManager.h"
+#include "progress/hud/StyleHUD.h"
 #include "support/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -179,6 +180,30 @@ TEST(Presence, StyleAndRankChangesSendOneUpdateEachAndASceneLoadKeepsTheLastTota
     EXPECT_EQ(Activities(client.Take()), 0);
     game::DiscordController::UpdateWave(3);
     EXPECT_EQ(LastActivity(client.Take())["details"], "WAVE: 3");
+}
+
+TEST(Presence, TheStyleMetersRankChangesReachItWhileItsObjectIsActive) {
+    for (bool active : {true, false}) {
+        testing_support::TempDir dir;
+        FakeClient client(dir.path());
+        testing_support::TestWorld w;
+        ASSERT_NE(w.LoadScene(SceneWith(kController), "Level 0-1"), nullptr);
+        auto* meter = w.MakeWith<game::StyleHUD>("Style");
+        w.Make("Panel")->transform()->SetParent(meter->transform(), false);
+        w.Step();
+        client.Take();
+        if (!active) game::DiscordController::Instance->gameObject()->SetActive(false);
+        meter->AddPoints(200, "");  // over the first rank's meter
+        w.Step(2);
+        ASSERT_EQ(meter->currentRank, 1);
+        std::vector<Frame> frames = client.Take();
+        if (active) {
+            ASSERT_EQ(Activities(frames), 1);
+            EXPECT_EQ(LastActivity(frames)["assets"]["small_text"], "Rank C");
+        } else {
+            EXPECT_EQ(Activities(frames), 0) << "a switched-off presence hears nothing";
+        }
+    }
 }
 
 TEST(Presence, TheOptionSwitchesItAndNoClientIsNoError) {

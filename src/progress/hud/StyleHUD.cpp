@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Schema.h"
 #include "engine/scene/World.h"
-#include "engine/scene/World.h"
 #include "progress/DiscordController.h"
 #include "progress/StatsManager.h"
 #include "engine/ui/Image.h"
@@ -162,8 +161,11 @@ void StyleHUD::FollowRank() {
     ShowRankIcon();
 }
 
+// Ranks change many times a second in a crowded fight; the presence keeps its one live
+// controller itself, so asking it costs nothing and no scene search is made.
 void StyleHUD::ReportRank() {
-    if (auto* presence = engine::FindObjectOfType<DiscordController>()) presence->UpdateRank(currentRank);
+    if (DiscordController* presence = DiscordController::Instance.get(); presence && presence->gameObject()->activeInHierarchy())
+        DiscordController::UpdateRank(currentRank);
 }
 
 void StyleHUD::ShowFeed(const std::string& text) {
