@@ -64,6 +64,18 @@ engine::GameObject* BloodsplatterManager::GetGore(GoreType type) {
     return nullptr;
 }
 
+BloodsplatterManager* BloodsplatterManager::Find() {
+    // Every hit of a crowd asks; while one manager exists at all, the one found last stands
+    // for the search as long as it is active. With none there is nothing to search for, and
+    // with several (a template, a second scene) the search decides which comes first.
+    static engine::Ref<BloodsplatterManager> found;
+    if (liveCount_ == 0) return nullptr;
+    if (liveCount_ == 1 && found && !found->gameObject()->dormant() && found->gameObject()->activeInHierarchy())
+        return found.get();
+    found = engine::FindObjectOfType<BloodsplatterManager>();
+    return found.get();
+}
+
 void BloodsplatterManager::Describe(engine::Schema<BloodsplatterManager>& s) {
     s.field("head", &BloodsplatterManager::head)
         .field("limb", &BloodsplatterManager::limb)

@@ -12,6 +12,9 @@ enum class GoreType : int { Head = 0, Limb = 1, Body = 2, Small = 3 };
 
 class BloodsplatterManager : public engine::Behaviour {
 public:
+    BloodsplatterManager() { ++liveCount_; }
+    ~BloodsplatterManager() override { --liveCount_; }
+
     engine::Ref<engine::GameObject> head, limb, body, small;  // burst templates by type
     std::vector<engine::Ref<engine::GameObject>> heads, limbs, bodies, smalls;
     int order = 0;  // the pool the next refill visits
@@ -24,10 +27,14 @@ public:
     engine::GameObject* GetGore(GoreType type);
     void Refresh();
 
+    // The first active manager in the scene, as a scene-wide search finds it.
+    static BloodsplatterManager* Find();
+
     static void Describe(engine::Schema<BloodsplatterManager>& s);
 
 private:
     void TopUp(std::vector<engine::Ref<engine::GameObject>>& pool, const engine::Ref<engine::GameObject>& tmpl);
+    static inline int liveCount_ = 0;
 };
 
 }  // namespace game

@@ -52,10 +52,12 @@ void ReleaseTrail(engine::GameObject* go) {
     engine::Destroy(t, trail->time + kTrailGrace);
 }
 
+bool Holds(const std::vector<engine::Ref<engine::Collider>>& hit, const engine::Collider* c) {
+    return std::any_of(hit.begin(), hit.end(), [&](const engine::Ref<engine::Collider>& h) { return h.get() == c; });
+}
+
 bool FirstHit(std::vector<engine::Ref<engine::Collider>>& hit, engine::Collider* c) {
-    if (!c) return false;
-    if (std::any_of(hit.begin(), hit.end(), [&](const engine::Ref<engine::Collider>& h) { return h.get() == c; }))
-        return false;
+    if (!c || Holds(hit, c)) return false;
     hit.emplace_back(c);
     return true;
 }

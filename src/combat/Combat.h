@@ -35,6 +35,8 @@ engine::GameObject* Spawn(const engine::Ref<engine::GameObject>& tmpl, engine::V
 // The trail under go is unparented in place and left to fade out on its own.
 void ReleaseTrail(engine::GameObject* go);
 
+// Whether the list holds c.
+bool Holds(const std::vector<engine::Ref<engine::Collider>>& hit, const engine::Collider* c);
 // True the first time c is offered to the list.
 bool FirstHit(std::vector<engine::Ref<engine::Collider>>& hit, engine::Collider* c);
 

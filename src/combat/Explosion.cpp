@@ -137,9 +137,7 @@ void Explosion::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* go = other.gameObject();
     // Of the volumes it grows over only shots matter; sensing spheres and zones take nothing.
     if (other.isTrigger() && go->layer() != layer::Projectile) return;
-    const bool seen = std::any_of(hitColliders.begin(), hitColliders.end(),
-                                  [&](const engine::Ref<engine::Collider>& c) { return c.get() == &other; });
-    if (!seen) {
+    if (!combat::Holds(hitColliders, &other) && !SpentOn(other)) {
         engine::Collider* blocker = nullptr;
         if (LineOfFire(other, blocker)) {
             if (go->CompareTag(tag::Player)) HitPlayer(other);
@@ -159,6 +157,17 @@ void Explosion::OnTriggerEnter(engine::Collider& other) {
             shot->transform()->LookAt(shot->transform()->position() * 2 - transform()->position());
             shot->friendly = true;
         }
+}
+
+// A blast grows over every limb of a crowd, but a live enemy takes it once: the further limbs
+// of one already hit can change nothing, so no line of fire is cast for them.
+bool Explosion::SpentOn(engine::Collider& other) const {
+    engine::GameObject* go = other.gameObject();
+    if (go->CompareTag(tag::Player) || (go->layer() != layer::Limb && go->layer() != layer::EnemySolid)) return false;
+    EnemyIdentifier* eid = EnemyIdentifierIdentifier::EnemyOf(go);
+    if (!eid || eid->dead || go->GetComponent<Breakable>() || go->GetComponent<Glass>()) return false;
+    auto* root = eid->GetComponent<engine::Collider>();
+    return !root || combat::Holds(hitColliders, root);
 }
 
 void Explosion::HitPlayer(engine::Collider& other) {
@@ -217,8 +226,7 @@ void Explosion::Push(engine::Collider& other) {
     // The player's own triggers ride on his body: he is launched through Launch alone.
     engine::Rigidbody* body = other.attachedRigidbody();
     if (!body || body->gameObject()->CompareTag(tag::Player)) return;
-    // Kept apart from the hit list, so pushing an enemy's body never stands for having hit it.
-    combat::FirstHit(pushed_, &other);
+    // Not written into the hit list, so pushing an enemy's body never stands for having hit it.
     if (body->isKinematic()) return;
     body->AddForce(ExplosionPush(other.transform()->position() - transform()->position()));
 }

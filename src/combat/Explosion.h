@@ -53,13 +53,13 @@ public:
 
 private:
     bool LineOfFire(engine::Collider& other, engine::Collider*& blocker) const;
+    bool SpentOn(engine::Collider& other) const;
     void HitPlayer(engine::Collider& other);
     void HitEnemy(engine::Collider& other);
     void HitProp(engine::Collider& other);
     void Push(engine::Collider& other);
     void MakeChunks();
     void ReachPlayer();
-    std::vector<engine::Ref<engine::Collider>> pushed_;
 };
 
 // Beyond this distance from the centre a loose body is no longer pushed sideways (metres).

@@ -8,7 +8,7 @@
 namespace game::gore {
 
 engine::GameObject* Take(Kind kind) {
-    auto* manager = engine::FindObjectOfType<BloodsplatterManager>();
+    auto* manager = BloodsplatterManager::Find();
     return manager ? manager->GetGore(static_cast<GoreType>(kind)) : nullptr;
 }
 
