@@ -67,7 +67,7 @@ void main() {
 }
 )";
 
-const char* const kSurfaceDefines[] = {"LIT", "MAIN_TEX", "EMISSIVE", "EMISSIVE_TEX", "FOG"};
+const char* const kSurfaceDefines[] = {"LIT", "MAIN_TEX", "EMISSIVE", "EMISSIVE_TEX", "FOG", "UNDERWATER"};
 
 const char* kSurfaceFS = R"(
 in vec3 vWorld;
@@ -79,14 +79,19 @@ uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform float uTextureWarping;
 uniform vec2 uMainTexOffset;
-uniform int uUnderwater;
 uniform vec3 uAmbient;
 uniform vec4 uEmissive;
 uniform sampler2D uEmissiveTex;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, w: 0 directional, 1 point, 2 spot
-uniform vec4 uLightDir[8];    // direction the light shines, w: cosine of the cone's edge
-uniform vec4 uLightColor[8];  // colour times intensity, w: 1 / range squared
+// LIGHTS lights reach this surface (0 to 8, defined before this source): the first
+// DIRECTIONAL_LIGHTS of them directional, the last SPOT_LIGHTS spots, points between. Counts
+// fixed when the variant is built let the loops unroll into straight code reading fixed
+// uniform slots, each light with only its own kind's terms: on a software GPU a loop over a
+// uniform count indexes the arrays and takes every branch's cost on every pixel.
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];    // xyz
+uniform vec4 uLightDir[LIGHTS];    // direction the light shines, w: cosine of a spot's cone edge
+uniform vec4 uLightColor[LIGHTS];  // colour times intensity, w: 1 / range squared
+#endif
 uniform vec3 uCameraPos;
 uniform int uFogMode;
 uniform vec4 uFogColor;
@@ -105,26 +110,24 @@ void main() {
 #ifdef LIT
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLight;
-        float atten = 1.0;
-        if (uLightPos[i].w < 0.5) {
-            toLight = -uLightDir[i].xyz;
-        } else {
-            // Squared distances throughout: one inverse square root per light and pixel
-            // instead of a root and two divisions.
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist2 = dot(d, d);
-            toLight = d * inversesqrt(max(dist2, 1e-8));
-            float r2 = min(dist2 * uLightColor[i].w, 1.0);
-            atten = (1.0 - r2) * (1.0 - r2);
-            if (uLightPos[i].w > 1.5) {
-                float c = dot(-toLight, uLightDir[i].xyz);
-                atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
-            }
+#if LIGHTS > 0
+    for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i)
+        light += uLightColor[i].rgb * max(dot(n, -uLightDir[i].xyz), 0.0);
+    for (int i = DIRECTIONAL_LIGHTS; i < LIGHTS; ++i) {
+        // Squared distances throughout: one inverse square root per light and pixel
+        // instead of a root and two divisions.
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist2 = dot(d, d);
+        vec3 toLight = d * inversesqrt(max(dist2, 1e-8));
+        float r2 = min(dist2 * uLightColor[i].w, 1.0);
+        float atten = (1.0 - r2) * (1.0 - r2);
+        if (i >= LIGHTS - SPOT_LIGHTS) {
+            float c = dot(-toLight, uLightDir[i].xyz);
+            atten *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.2), c);
         }
         light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * atten;
     }
+#endif
     rgb = rgb * light;
 #ifdef EMISSIVE
 #ifdef EMISSIVE_TEX
@@ -142,11 +145,11 @@ void main() {
     else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
     rgb = mix(uFogColor.rgb, rgb, f);
 #endif
+#ifdef UNDERWATER
     // Under water: everything turns to a murky blue that thickens with distance.
-    if (uUnderwater != 0) {
-        float depth = 1.0 - exp(-0.06 * length(vWorld - uCameraPos));
-        rgb = mix(rgb * vec3(0.45, 0.75, 1.0), vec3(0.02, 0.16, 0.28), 0.25 + 0.6 * depth);
-    }
+    float depth = 1.0 - exp(-0.06 * length(vWorld - uCameraPos));
+    rgb = mix(rgb * vec3(0.45, 0.75, 1.0), vec3(0.02, 0.16, 0.28), 0.25 + 0.6 * depth);
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -200,23 +203,23 @@ void main() {
 // smooth gradient, which shows as bands with pink and green fringes on every lit wall. The
 // dither keeps the few-colour look while each 4x4 patch averages to the true colour.
 const char* kPrecisionVS = R"(
-out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// The source picture is the size of the one written, so each pixel reads its own texel
+// straight, without a filtered sample's coordinate arithmetic.
 const char* kPrecisionFS = R"(
-in vec2 vUv;
 uniform sampler2D uTex;
 uniform float uLevels;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv);
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec4 c = texelFetch(uTex, pixel, 0);
     float steps = uLevels - 1.0;
-    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    ivec2 cell = pixel & 3;
     // The 4x4 ordered-dither matrix (0 8 2 10 / 12 4 14 6 / 3 11 1 9 / 15 7 13 5, row by
     // row) from the cell's bits: a table indexed per pixel is a gather on a software GPU
     // and cost this pass most of its time.
@@ -339,7 +342,10 @@ bool GLBackend::Init() {
     // The variant with every feature shows at once whether the surface shader builds here.
     gles_ = std::strncmp(version, "OpenGL ES", 9) == 0;
     header_ = gles_ ? kEsHeader : kDesktopHeader;
-    if (!UseSurface(kSurfaceVariants - 1) || !Link(sky_, header_, kSkyVS, kSkyFS, "sky") ||
+    LightSet everyKind;
+    everyKind.count = 3;
+    everyKind.directional = everyKind.spots = 1;
+    if (!UseSurface(kSurfaceFeatureCombos - 1, everyKind) || !Link(sky_, header_, kSkyVS, kSkyFS, "sky") ||
         !Link(overlay_, header_, kOverlayVS, kOverlayFS, "overlay") ||
         !Link(precision_, header_, kPrecisionVS, kPrecisionFS, "colour precision") ||
         !Link(outline_, header_, kOutlineVS, kOutlineFS, "outline"))
@@ -390,7 +396,7 @@ GLBackend::~GLBackend() {
     if (sceneTex_) glDeleteTextures(1, &sceneTex_);
     for (GLuint p : {sky_.id, overlay_.id, precision_.id, outline_.id})
         if (p) glDeleteProgram(p);
-    for (auto& p : surfaces_)
+    for (auto& [key, p] : surfaces_)
         if (p.id) glDeleteProgram(p.id);
     token_->alive = false;
 }
@@ -574,7 +580,10 @@ void GLBackend::Render(RenderSystem& rs) {
     // At 256 levels or more an 8-bit picture keeps every value, so the pass would change nothing.
     const bool precision = colorPrecision_ > 1 && colorPrecision_ < kPrecisionNoOpLevels;
     if (precision) EnsureScene();
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    std::vector<Camera*> cameras = rs.SortedCameras();
+    std::erase_if(cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });
+    screenTarget_ = DrawsToWindow(cameras, precision) ? 0 : screenFbo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, screenW_, screenH_);
     glClearColor(0, 0, 0, 1);
@@ -585,8 +594,6 @@ void GLBackend::Render(RenderSystem& rs) {
     // the low-resolution view costs a quarter of a pass over the screen.
     bool inScene = false;      // screen cameras are drawing into the scene picture
     bool screenDrawn = false;  // the screen's picture holds more than the clear
-    std::vector<Camera*> cameras = rs.SortedCameras();
-    std::erase_if(cameras, [](Camera* c) { return !c->isActiveAndEnabled(); });
     for (size_t i = 0; i < cameras.size(); ++i) {
         Camera* cam = cameras[i];
         const bool quantise = precision && cam->colorPrecision;
@@ -601,35 +608,55 @@ void GLBackend::Render(RenderSystem& rs) {
         if (quantise && !inScene) {
             // Carries on from what the screen shows so far; the depth buffer is shared.
             if (screenDrawn) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, screenTarget_);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
                 glBlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, screenW_, screenH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             } else {
+                // The depth too: drawing into the window, the frame's first clear went to
+                // the window's own depth buffer, not to the one this picture shares.
                 glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
                 glDisable(GL_SCISSOR_TEST);
-                glClear(GL_COLOR_BUFFER_BIT);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             }
             inScene = true;
         } else if (!quantise && inScene) {
             EnterPhase(RenderPhase::ColorPrecision);
-            ApplyColorPrecision(sceneTex_, screenFbo_, screenW_, screenH_);
+            ApplyColorPrecision(sceneTex_, screenTarget_, screenW_, screenH_);
             inScene = false;
         }
-        drawFbo_ = inScene ? sceneFbo_ : screenFbo_;
+        drawFbo_ = inScene ? sceneFbo_ : screenTarget_;
         DrawCamera(rs, *cam);
         screenDrawn = true;
     }
     if (inScene) {
         EnterPhase(RenderPhase::ColorPrecision);
-        ApplyColorPrecision(sceneTex_, screenFbo_, screenW_, screenH_);
+        ApplyColorPrecision(sceneTex_, screenTarget_, screenW_, screenH_);
     }
     EnterPhase(RenderPhase::Overlay);
     DrawOverlay(rs);
     glBindVertexArray(0);
     drewFrame_ = true;
-    EnterPhase(RenderPhase::Present);
-    Present();
+    if (screenTarget_ != 0) {
+        EnterPhase(RenderPhase::Present);
+        Present();
+    }
     EnterPhase(RenderPhase::Count);  // closes the timing of the last phase
+}
+
+bool GLBackend::DrawsToWindow(const std::vector<Camera*>& cameras, bool precision) const {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w != screenW_ || h != screenH_) return false;
+    // Screen cameras that switch between the scene picture and the screen's share one
+    // depth buffer across the switch, which the window's own cannot be.
+    int quantised = 0, plain = 0;
+    for (const Camera* c : cameras) {
+        if (c->targetTexture) continue;
+        ++(precision && c->colorPrecision ? quantised : plain);
+    }
+    return quantised == 0 || plain == 0;
 }
 
 void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
@@ -747,12 +774,12 @@ void GLBackend::DrawCamera(RenderSystem& rs, Camera& cam) {
         glDisable(GL_CULL_FACE);
         if (auto* line = dynamic_cast<LineRenderer*>(r)) {
             EnterPhase(RenderPhase::LinesAndTrails);
-            BindMaterial(*r, it.material ? *it.material : DefaultLineMaterial(), false, nullptr);
+            BindMaterial(*r, it.material ? *it.material : DefaultLineMaterial(), nullptr, nullptr);
             DrawLine(line->WorldPositions(), line->loop, cam, [line](float t) { return line->WidthAt(t); },
                      [line](float t) { return line->ColorAt(t); });
         } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
             EnterPhase(RenderPhase::LinesAndTrails);
-            BindMaterial(*r, it.material ? *it.material : DefaultLineMaterial(), false, nullptr);
+            BindMaterial(*r, it.material ? *it.material : DefaultLineMaterial(), nullptr, nullptr);
             DrawLine(trail->DrawPositions(), false, cam,
                      [trail](float t) { return Mathf::Lerp(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier; },
                      [trail](float t) { return Color::Lerp(trail->startColor, trail->endColor, t); });
@@ -780,13 +807,12 @@ void GLBackend::DrawWorldPanels(RenderSystem& rs, Camera& cam) {
         if (!cam.cullingMask.Contains(b.layer)) continue;
         if (!bound) {
             EnterPhase(RenderPhase::Transparent);
-            if (!UseSurface(kFeatureMainTex)) return;
+            if (!UseSurface(kFeatureMainTex, LightSet{})) return;
             SetColor(surface_->Loc("uColor"), Color::white());
             glUniform4f(surface_->Loc("uEmissive"), 0, 0, 0, 1);
             glUniform1f(surface_->Loc("uTextureWarping"), 0);
             glUniform1f(surface_->Loc("uVertexWarping"), 0);
             glUniform2f(surface_->Loc("uMainTexOffset"), 0, 0);
-            glUniform1i(surface_->Loc("uUnderwater"), 0);
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_FALSE);
             glEnable(GL_BLEND);
@@ -867,7 +893,9 @@ void GLBackend::DrawSky(Camera& cam, const Matrix4x4& viewProj) {
     (void)cam;
 }
 
-bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex) {
+bool GLBackend::BindMaterial(const Renderer& r, const Material& m, const LightSet* lights,
+                             const std::shared_ptr<Texture>& overrideTex) {
+    const bool lit = lights != nullptr;
     static const int kColor = Shader::PropertyToID("_Color"), kMainTex = Shader::PropertyToID("_MainTex"),
                      kEmissiveColor = Shader::PropertyToID("_EmissiveColor"),
                      kEmissiveTex = Shader::PropertyToID("_EmissiveTex"),
@@ -899,8 +927,10 @@ bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
     std::shared_ptr<Texture> emissiveTex = texture(kEmissiveTex);
     bool glows = lit && (emissive.r > 0 || emissive.g > 0 || emissive.b > 0);
     int features = (lit ? kFeatureLit : 0) | (mainTex ? kFeatureMainTex : 0) | (glows ? kFeatureEmissive : 0) |
-                   (glows && emissiveTex ? kFeatureEmissiveTex : 0) | (RenderSettings::fog ? kFeatureFog : 0);
-    if (!UseSurface(features)) return false;
+                   (glows && emissiveTex ? kFeatureEmissiveTex : 0) | (RenderSettings::fog ? kFeatureFog : 0) |
+                   (Shader::GetGlobalInt(kUnderwater) != 0 ? kFeatureUnderwater : 0);
+    if (!UseSurface(features, lit ? *lights : LightSet{})) return false;
+    if (lit) BindLights(*lights);
     SetColor(surface_->Loc("uColor"), color(kColor, Color::white()));
     glUniform4f(surface_->Loc("uEmissive"), emissive.r, emissive.g, emissive.b, 1);
     glUniform1f(surface_->Loc("uTextureWarping"), number(kTextureWarping, 0));
@@ -908,7 +938,6 @@ bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
     const ShaderValue* offset = value(kMainTexOffset);
     const Vector4 uvOffset = offset ? ShaderValueAsVector(*offset) : Vector4{};
     glUniform2f(surface_->Loc("uMainTexOffset"), uvOffset.x, uvOffset.y);
-    glUniform1i(surface_->Loc("uUnderwater"), Shader::GetGlobalInt(kUnderwater) != 0 ? 1 : 0);
     if (glows && emissiveTex) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, TextureId(emissiveTex));
@@ -918,11 +947,19 @@ bool GLBackend::BindMaterial(const Renderer& r, const Material& m, bool lit, con
     return true;
 }
 
-bool GLBackend::UseSurface(int features) {
-    SurfaceProgram& p = surfaces_[features];
+bool GLBackend::UseSurface(int features, const LightSet& lights) {
+    int count = 0, directional = 0, spots = 0;
+    if (features & kFeatureLit) {
+        count = lights.count;
+        directional = lights.directional;
+        spots = lights.spots;
+    }
+    // Each count fits in 4 bits (at most kMaxLights), the features above them.
+    SurfaceProgram& p = surfaces_[(features << 12) | (count << 8) | (directional << 4) | spots];
     if (!p.id && !p.failed) {
-        std::string fs;
-        for (int i = 0; i < 5; ++i)
+        std::string fs = "#define LIGHTS " + std::to_string(count) + "\n#define DIRECTIONAL_LIGHTS " +
+                         std::to_string(directional) + "\n#define SPOT_LIGHTS " + std::to_string(spots) + "\n";
+        for (int i = 0; i < kSurfaceFeatureBits; ++i)
             if (features & (1 << i)) fs += std::string("#define ") + kSurfaceDefines[i] + "\n";
         fs += kSurfaceFS;
         p.failed = !Link(p, header_, kSurfaceVS, fs, "surface");
@@ -970,7 +1007,14 @@ GLBackend::LightSet GLBackend::PickLights(const Renderer& r, const Bounds& b) co
     std::stable_sort(picks.begin(), picks.begin() + found, [](const Pick& a, const Pick& p) { return a.order < p.order; });
     LightSet set;
     set.count = std::min(found, kMaxLights);
-    for (int i = 0; i < set.count; ++i) set.lights[i] = picks[i].light;
+    // Kept in the shader's order: directional, points, spots.
+    std::stable_partition(picks.begin(), picks.begin() + set.count,
+                          [](const Pick& p) { return p.light->type != LightType::Spot; });
+    for (int i = 0; i < set.count; ++i) {
+        set.lights[i] = picks[i].light;
+        if (picks[i].light->type == LightType::Directional) ++set.directional;
+        if (picks[i].light->type == LightType::Spot) ++set.spots;
+    }
     return set;
 }
 
@@ -985,22 +1029,21 @@ void GLBackend::BindLights(const LightSet& set) {
     for (int i = 0; i < n; ++i) {
         Light* l = set.lights[i];
         Vector3 p = l->transform()->position(), f = l->transform()->forward();
-        float type = l->type == LightType::Directional ? 0.0f : (l->type == LightType::Point ? 1.0f : 2.0f);
         float cosEdge = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
         float* pp = &pos[i * 4];
         float* dd = &dir[i * 4];
         float* cc = &col[i * 4];
-        pp[0] = p.x; pp[1] = p.y; pp[2] = p.z; pp[3] = type;
+        pp[0] = p.x; pp[1] = p.y; pp[2] = p.z; pp[3] = 1;
         dd[0] = f.x; dd[1] = f.y; dd[2] = f.z; dd[3] = cosEdge;
         cc[0] = l->color.r * l->intensity; cc[1] = l->color.g * l->intensity; cc[2] = l->color.b * l->intensity;
         const float range = std::max(l->range, kMinLightRange);
         cc[3] = 1.0f / (range * range);
     }
-    // The shader's loop runs over these only: an object far from the lamps pays for none.
-    glUniform1i(prog.Loc("uLightCount"), n);
-    glUniform4fv(prog.Loc("uLightPos"), kMaxLights, pos);
-    glUniform4fv(prog.Loc("uLightDir"), kMaxLights, dir);
-    glUniform4fv(prog.Loc("uLightColor"), kMaxLights, col);
+    // The variant's loop runs over these only: an object far from the lamps pays for none.
+    if (n == 0) return;
+    glUniform4fv(prog.Loc("uLightPos"), n, pos);
+    glUniform4fv(prog.Loc("uLightDir"), n, dir);
+    glUniform4fv(prog.Loc("uLightColor"), n, col);
 }
 
 GLuint GLBackend::StreamBuffer() {
@@ -1067,7 +1110,7 @@ void GLBackend::DrawParticles(ParticleSystem& ps, Camera& cam) {
         m = fallback;
     }
     std::shared_ptr<Texture> tex = m->mainTexture();
-    BindMaterial(ps, *m, false, tex ? tex : std::static_pointer_cast<Texture>(particleTex_));
+    BindMaterial(ps, *m, nullptr, tex ? tex : std::static_pointer_cast<Texture>(particleTex_));
     Quaternion q = cam.transform()->rotation();
     Vector3 right = q * Vector3::right(), up = q * Vector3::up(), back = -(q * Vector3::forward());
     // Far particles first so that overlapping ones blend in order.
@@ -1100,7 +1143,7 @@ void GLBackend::DrawSprite(SpriteRenderer& s) {
         static const std::shared_ptr<Material> fallback = Material::Create("Sprite");
         m = fallback;
     }
-    BindMaterial(s, *m, false, s.sprite->texture);
+    BindMaterial(s, *m, nullptr, s.sprite->texture);
     Vector2 size = s.sprite->worldSize();
     Vector2 pivot = s.sprite->pivot;
     Rect uv = s.sprite->uvRect();
@@ -1150,7 +1193,7 @@ void GLBackend::QuantiseTarget(const RenderTexture& target) {
 void GLBackend::DrawOverlay(RenderSystem& rs) {
     const auto& batches = rs.overlay().batches();
     if (batches.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_);
     glViewport(0, 0, screenW_, screenH_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -1228,7 +1271,7 @@ bool GLBackend::ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out) {
 
 bool GLBackend::ReadScreen(PixelImage& out) {
     if (!drewFrame_) return false;
-    return ReadFramebuffer(screenFbo_, screenW_, screenH_, out);
+    return ReadFramebuffer(screenTarget_, screenW_, screenH_, out);
 }
 
 bool GLBackend::ReadTexture(const RenderTexture& target, PixelImage& out) {

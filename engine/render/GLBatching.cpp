@@ -79,8 +79,7 @@ void GLBackend::DrawMerged(const MeshDraw* first, size_t count) {
         Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
         if (!m || ranges[i].second == 0) continue;
         bool lit = !m->shader() || m->shader()->kind() == ShaderKind::Lit;
-        if (!BindMaterial(r, *m, lit, nullptr)) continue;
-        if (lit) BindLights(first->lights);
+        if (!BindMaterial(r, *m, lit ? &first->lights : nullptr, nullptr)) continue;
         glDrawElements(GL_TRIANGLES, ranges[i].second, GL_UNSIGNED_INT, reinterpret_cast<void*>(ranges[i].first));
         CountDraw();
     }
@@ -106,8 +105,7 @@ void GLBackend::DrawMeshes(const MeshDraw* first, size_t count) {
         Material* m = i < r.sharedMaterials.size() ? r.sharedMaterials[i].get() : r.sharedMaterials.back().get();
         if (!m) continue;
         bool lit = !m->shader() || m->shader()->kind() == ShaderKind::Lit;
-        if (!BindMaterial(r, *m, lit, nullptr)) continue;
-        if (lit) BindLights(first->lights);
+        if (!BindMaterial(r, *m, lit ? &first->lights : nullptr, nullptr)) continue;
         glDrawElementsInstanced(GL_TRIANGLES, g->submeshes[i].second, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(g->submeshes[i].first), static_cast<GLsizei>(count));
         CountDraw();

@@ -39,9 +39,18 @@ constexpr int kMergeMaxVertices = 160;
 
 // Compiled once per combination of the features a draw uses (the flags below, as #defines):
 // on a software GPU every sample and loop costs on every pixel, so a plain untextured
-// wall does not pay for textures, glow or fog it does not have.
-enum SurfaceFeature { kFeatureLit = 1, kFeatureMainTex = 2, kFeatureEmissive = 4, kFeatureEmissiveTex = 8, kFeatureFog = 16 };
-constexpr int kSurfaceVariants = 32;
+// wall does not pay for textures, glow, fog or the under-water tint it does not have. Lit
+// variants are built once more for each count of lights of each kind they are given.
+enum SurfaceFeature {
+    kFeatureLit = 1,
+    kFeatureMainTex = 2,
+    kFeatureEmissive = 4,
+    kFeatureEmissiveTex = 8,
+    kFeatureFog = 16,
+    kFeatureUnderwater = 32
+};
+constexpr int kSurfaceFeatureBits = 6;
+constexpr int kSurfaceFeatureCombos = 1 << kSurfaceFeatureBits;
 
 struct Token {
     bool alive = true;
@@ -189,6 +198,8 @@ public:
     bool draws() const override { return true; }
     bool gles() const override { return gles_; }
     void Render(RenderSystem& rs) override;
+    // Read the frame before the window shows it: it may be drawn straight into the window's
+    // back buffer, whose content a buffer swap leaves undefined (the game and the tests do).
     bool ReadScreen(PixelImage& out) override;
     bool ReadTexture(const RenderTexture& target, PixelImage& out) override;
 
@@ -198,10 +209,12 @@ private:
         Material* material;
         float distance;
     };
-    // The lights that reach one renderer, directional ones first, then the nearest.
+    // The lights that reach one renderer, directional ones first, then the nearest, with
+    // the spots among those moved last.
     struct LightSet {
         std::array<Light*, kMaxLights> lights{};
         int count = 0;
+        int directional = 0, spots = 0;  // of count
         bool operator==(const LightSet& o) const {
             return count == o.count && std::equal(lights.begin(), lights.begin() + count, o.lights.begin());
         }
@@ -224,8 +237,10 @@ private:
     GlMesh* EnsureMesh(const Mesh& m);
     void DrawCamera(RenderSystem& rs, Camera& cam);
     void DrawSky(Camera& cam, const Matrix4x4& viewProj);
-    // False when the shader variant it needs does not build here (logged once).
-    bool BindMaterial(const Renderer& r, const Material& m, bool lit, const std::shared_ptr<Texture>& overrideTex);
+    // Lit with the given lights, unlit without. False when the shader variant it needs does
+    // not build here (logged once).
+    bool BindMaterial(const Renderer& r, const Material& m, const LightSet* lights,
+                      const std::shared_ptr<Texture>& overrideTex);
     LightSet PickLights(const Renderer& r, const Bounds& b) const;
     void BindLights(const LightSet& set);
     bool PrepareMesh(MeshRenderer& r, const Bounds& b, MeshDraw& out);
@@ -250,6 +265,9 @@ private:
     void DrawSprite(SpriteRenderer& s);
     void DrawOverlay(RenderSystem& rs);
     void DrawWorldPanels(RenderSystem& rs, Camera& cam);
+    // True when the frame can be drawn straight into the window's framebuffer: its size is
+    // the screen's, so no copy scales it, and no depth has to pass between pictures.
+    bool DrawsToWindow(const std::vector<Camera*>& cameras, bool precision) const;
     void Present();
     bool ReadFramebuffer(GLuint fbo, int w, int h, PixelImage& out);
 
@@ -284,9 +302,9 @@ private:
     void DrawOutlines(Camera& cam);
     Program sky_, overlay_, precision_, outline_;
     // The surface shader's variants, linked on first use, and the one in use.
-    std::array<SurfaceProgram, kSurfaceVariants> surfaces_;
+    std::unordered_map<int, SurfaceProgram> surfaces_;
     SurfaceProgram* surface_ = nullptr;
-    bool UseSurface(int features);
+    bool UseSurface(int features, const LightSet& lights);
     // Any other program: the surface variant in use must be bound again after it.
     void UseProgram(const Program& p) {
         glUseProgram(p.id);
@@ -295,6 +313,9 @@ private:
     Matrix4x4 viewProj_;
     int viewStamp_ = 0;  // which camera's values the variants hold
     GLuint screenFbo_ = 0, screenTex_ = 0, screenDepth_ = 0;
+    // Where this frame's finished picture goes: the window's framebuffer (0), or the
+    // screen picture that Present then copies (scaled) into the window.
+    GLuint screenTarget_ = 0;
     // With colour precision on, cameras that draw to the screen draw here instead, and the
     // pass reads this picture while writing the screen's: no copy of the frame is needed.
     GLuint sceneFbo_ = 0, sceneTex_ = 0;

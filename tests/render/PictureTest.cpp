@@ -171,6 +171,62 @@ TEST_P(Picture, ColourPrecisionLeavesOnlyItsLevels) {
     for (int v : levels) EXPECT_TRUE(v == 0 || v == 85 || v == 170 || v == 255) << "level " << v;
 }
 
+TEST_P(Picture, EachKindOfLightReachesWhereItShouldAndNoFurther) {
+    scene.particles->gameObject()->SetActive(false);
+    for (Light* l : RenderSystem::Get().lights()) l->SetEnabled(false);
+    // Two patches of floor in the open, left and right of the view's middle.
+    const Vector3 left{-3, 0, -3}, right{3, 0, -3};
+    auto floorAt = [&](const PixelImage& img, Vector3 at) {
+        Vector2 s = ScreenOf(scene.camera, at);
+        return img.ColorAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const PixelImage dark = Frame(1);
+    struct Case {
+        const char* rule;
+        LightType type;
+        Vector3 position, euler;
+        float range, spotAngle;
+        bool lightsLeft, lightsRight;
+    };
+    const Case cases[] = {
+        {"a lamp lights within its range only", LightType::Point, {-3, 1, -3}, {}, 2, 30, true, false},
+        {"a spot lights inside its cone only", LightType::Spot, {-3, 3, -3}, {90, 0, 0}, 10, 30, true, false},
+        {"a sun lights every patch", LightType::Directional, {}, {90, 0, 0}, 10, 30, true, true},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create(c.rule);
+        go->transform()->SetPosition(c.position);
+        go->transform()->SetEulerAngles(c.euler);
+        auto* light = go->AddComponent<Light>();
+        light->type = c.type;
+        light->range = c.range;
+        light->spotAngle = c.spotAngle;
+        const PixelImage img = Frame(1);
+        for (auto [at, lit] : {std::pair{left, c.lightsLeft}, std::pair{right, c.lightsRight}}) {
+            const float gain = floorAt(img, at).r - floorAt(dark, at).r;
+            if (lit) EXPECT_GT(gain, 0.15f) << c.rule << " (x " << at.x << ")";
+            else EXPECT_LT(gain, 0.02f) << c.rule << " (x " << at.x << ")";
+        }
+        DestroyImmediate(go);
+    }
+}
+
+TEST_P(Picture, AFrameDrawnStraightIntoTheWindowMatchesOneCopiedThere) {
+    scene.particles->gameObject()->SetActive(false);  // the same picture frame after frame
+    Shader::SetGlobalInt("_ColorPrecision", 32);
+    const PixelImage direct = Frame(2);
+    // A screen camera that keeps full colour beside the quantised one sends the frame
+    // through a picture of its own, copied into the window at the end; it draws nothing.
+    auto* plain = GameObject::Create("Plain Camera")->AddComponent<Camera>();
+    plain->colorPrecision = false;
+    plain->clearFlags = CameraClearFlags::Nothing;
+    plain->cullingMask = 0;
+    plain->depth = 5;
+    const PixelImage copied = Frame(1);
+    ASSERT_EQ(copied.width, direct.width);
+    EXPECT_TRUE(copied.rgba == direct.rgba) << "the two ways to the window show the same frame";
+}
+
 TEST_P(Picture, SkyFogAndLightMasksColourTheView) {
     auto sky = Material::Create("Skybox");
     sky->SetColor("_Tint", Color(0, 0, 1));
