@@ -206,7 +206,7 @@ void PhysicsImpl::BuildCollider(ColliderRt& rt) {
     // awake: Bullet skips a pair when both sides sleep, and a blast or a zone must still
     // meet (and see leave) a body that has come to rest.
     o.setActivationState(host || rt.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world.addCollisionObject(&o, ProxyGroup(rt.proxy), btBroadphaseProxy::AllFilter);
+    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsImpl::CreateBody(BodyRt& b) {
@@ -430,7 +430,7 @@ void PhysicsImpl::ApplyProps(BodyRt& b) {
         if (kin) b.motion.target = tr;
         b.written = p;
         b.syncedStamp = r.transform()->poseStamp();
-        world.addRigidBody(&body, ProxyGroup(b.proxy), btBroadphaseProxy::AllFilter);
+        world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         b.inWorld = true;
     }
     if (!kin && !r.asleep_) body.activate(true);

@@ -27,17 +27,6 @@ struct BroadphaseFilter : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// What the filter's first two rules need, kept in the broadphase entry itself: in a crowd
-// most candidate pairs are two kinematic bodies or two static things, and this refuses them
-// without a trip to either object's record. The group stays non-zero and every mask takes
-// all groups, so Bullet's own group tests (its swept bodies) pass as before.
-constexpr int kProxyAttached = 1 << 8;  // moves with a body
-constexpr int kProxyMoves = 1 << 9;     // a dynamic body's, or a trigger
-inline int ProxyGroup(const PhysObj& p) {
-    return btBroadphaseProxy::DefaultFilter | (p.attached ? kProxyAttached : 0) |
-           (p.dynamic || p.trigger ? kProxyMoves : 0);
-}
-
 struct HitRec {
     ColliderRt* c = nullptr;
     float distance = 0;

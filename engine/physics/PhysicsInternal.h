@@ -82,55 +82,44 @@ struct KinematicTarget : public btMotionState {
 };
 
 struct ColliderRt {
-    // What the sync reads of every collider each step comes first, so that a part nothing
-    // moved costs one cache line of its record, not three.
+    Collider* owner = nullptr;
     // The owner's transform, which stays its object's for life: the sync reads it for every
     // part each step without a trip through the component.
     Transform* transform = nullptr;
-    uint64_t syncedStamp = 0;    // the transform's pose stamp as last pushed to Bullet
-    uint64_t chainStamp = 0;     // a compound part: the latest local change between it and its carrier
-    Transform* parent = nullptr;
-    BodyRt* body = nullptr;  // the Rigidbody it belongs to (what attachedRigidbody answers)
-    BodyRt* host = nullptr;  // the body whose Bullet body carries it: body, or what body rides in
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
-    int child = -1;          // its index in the host's compound shape
-    bool dirty = true;
-    bool trigger = false;    // as built
-
-    Collider* owner = nullptr;
     Ref<Collider> ref;
     int id = 0;
     int slot = -1;  // its index in the world's list
     PhysicsImpl* impl = nullptr;
 
+    std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;  // a triangle mesh's data
+    std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     PhysObj proxy;
+    BodyRt* body = nullptr;  // the Rigidbody it belongs to (what attachedRigidbody answers)
+    BodyRt* host = nullptr;  // the body whose Bullet body carries it: body, or what body rides in
+    int child = -1;          // its index in the host's compound shape
     int memberSlot = -1;     // its index in body->members
     std::vector<int> pairSlots;  // the contact tracker's pairs it is in, this step
+    uint64_t syncedStamp = 0;    // the transform's pose stamp as last pushed to Bullet
+    uint64_t chainStamp = 0;     // a compound part: the latest local change between it and its carrier
 
+    bool trigger = false;    // as built
     int layer = 0;
+    Transform* parent = nullptr;
     Pose pose;               // as last pushed to Bullet
     Vector3 builtScale{1, 1, 1};
     Vector3 center;          // shape centre from the transform's origin, scale applied
     btTransform inBody = btTransform::getIdentity();  // shape pose in the body's frame
     std::vector<int> triangleMap;  // Bullet's triangle order to the mesh's own
+    bool dirty = true;
     bool queued = false;  // in the world's flush queue
     bool warnedEmpty = false;
     bool warnedHull = false;
 };
 
 struct BodyRt {
-    // What the sync reads of every body each step comes first, as for colliders.
-    Transform* transform = nullptr;  // the owner's, as for colliders
-    Transform* parent = nullptr;
-    uint64_t syncedStamp = 0;  // the transform's pose stamp as last pushed to Bullet
-    bool inWorld = false;
-    bool hasMovePosition = false, hasMoveRotation = false;
-    bool builtKinematic = false;
-    bool compoundAabbDirty = false;  // a child moved this step; bounds are recomputed once
-
     Rigidbody* owner = nullptr;
+    Transform* transform = nullptr;  // the owner's, as for colliders
     Ref<Rigidbody> ref;
     int id = 0;
     int slot = -1;
@@ -153,13 +142,19 @@ struct BodyRt {
     bool kinematicSeen = false;    // isKinematic as the hosts were last worked out
     bool hostChanged = false;      // during AssignHosts
     int builtGroup = 0;
+    uint64_t syncedStamp = 0;  // the transform's pose stamp as last pushed to Bullet
     Pose pose;                 // the transform's world pose as of poseStamp (see PoseOf)
     uint64_t poseStamp = 0;
 
+    bool builtKinematic = false;
+    bool compoundAabbDirty = false;  // a child moved this step; bounds are recomputed once
     Pose written;            // the transform's pose as the last step left it
+    Transform* parent = nullptr;
     bool shapeDirty = true;
     bool propsDirty = true;
     bool queued = false;  // in the world's flush queue
+    bool inWorld = false;
+    bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition;
     Quaternion moveRotation;
     Vector3 preStepVelocity;

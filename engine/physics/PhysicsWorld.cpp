@@ -95,8 +95,6 @@ PhysicsImpl::~PhysicsImpl() {
 // Filters
 
 bool BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    const int groups = p0->m_collisionFilterGroup | p1->m_collisionFilterGroup;
-    if (!(groups & kProxyAttached) || !(groups & kProxyMoves)) return false;  // the two rules below, early
     PhysObj* a = ObjOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     PhysObj* b = ObjOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (!a || !b) return false;
