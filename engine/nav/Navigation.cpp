@@ -560,6 +560,28 @@ void Navigation::Impl::SeparateAgents() {
             any = true;
         };
         const size_t n = separationCells.size();
+        // Where each of the four cells ahead starts. Those cells rise with the agent's own as
+        // the pass goes down the sorted list, so each is searched for from where it was last
+        // found; only a cell key that wrapped round below the last (a column or row at -1)
+        // searches the whole list again. It finds what a search of the whole list would.
+        uint64_t lastAhead[4] = {0, 0, 0, 0};
+        size_t fromAhead[4] = {0, 0, 0, 0};
+        auto firstAtOrAfter = [&](int slot, uint64_t cellKey) {
+            size_t lo = cellKey >= lastAhead[slot] ? fromAhead[slot] : 0;
+            // Gallop from lo, then search the last stride: most cells ahead are a few places on.
+            size_t step = 1, hi = lo;
+            while (hi < n && separationCells[hi].first < cellKey) {
+                lo = hi + 1;
+                hi = std::min(n, hi + step);
+                step *= 2;
+            }
+            auto it = std::lower_bound(separationCells.begin() + static_cast<std::ptrdiff_t>(lo),
+                                       separationCells.begin() + static_cast<std::ptrdiff_t>(hi), cellKey,
+                                       [](const std::pair<uint64_t, int>& c, uint64_t k) { return c.first < k; });
+            lastAhead[slot] = cellKey;
+            fromAhead[slot] = static_cast<size_t>(it - separationCells.begin());
+            return fromAhead[slot];
+        };
         for (size_t k = 0; k < n; ++k) {
             const uint64_t own = separationCells[k].first;
             dtCrowdAgent* a = crowd->getEditableAgent(separationCells[k].second);
@@ -569,9 +591,10 @@ void Navigation::Impl::SeparateAgents() {
                                        static_cast<uint64_t>(x + 1) << 32 | z,
                                        static_cast<uint64_t>(x + 1) << 32 | static_cast<uint32_t>(z + 1),
                                        static_cast<uint64_t>(x) << 32 | static_cast<uint32_t>(z + 1)};
-            for (uint64_t cellKey : ahead) {
-                auto it = std::lower_bound(separationCells.begin(), separationCells.end(), std::make_pair(cellKey, -1));
-                for (; it != separationCells.end() && it->first == cellKey; ++it) part(a, it->second);
+            for (int slot = 0; slot < 4; ++slot) {
+                const uint64_t cellKey = ahead[slot];
+                for (size_t m = firstAtOrAfter(slot, cellKey); m < n && separationCells[m].first == cellKey; ++m)
+                    part(a, separationCells[m].second);
             }
         }
         moved = moved || any;
